@@ -1,0 +1,26 @@
+#pragma once
+// The failure a user may see: a family, a code, an English sentence and the
+// detail of this occurrence.
+#include <stdexcept>
+#include <string>
+
+class ApplicationException : public std::runtime_error {
+public:
+    ApplicationException(std::wstring type, std::wstring name, std::wstring text, std::wstring info)
+        : std::runtime_error("ApplicationException"),
+          type(std::move(type)),
+          name(std::move(name)),
+          text(std::move(text)),
+          info(std::move(info)) {}
+
+    std::wstring type;  // family, e.g. "RegistryException"
+    std::wstring name;  // code, e.g. "REGISTRY_OPEN_KEY"
+    std::wstring text;  // sentence without a final full stop
+    std::wstring info;  // path, key or name concerned; may be empty
+};
+
+// "Name:\t<name>\n\nAbout:\t<text> <info>" as the error box shows it.
+std::wstring errorMessageText(const ApplicationException& e);
+
+// Title of the error box.
+inline constexpr wchar_t kErrorMessageTitle[] = L"An error has occurred";

@@ -1,0 +1,9 @@
+#pragma once
+// Shows an error outside the page: a message box, then its help page.
+#include <optional>
+#include <string>
+
+#include "app/application_exception.h"
+
+void reportError(const ApplicationException& e, const std::wstring& gameAlias,
+                 const std::optional<std::wstring>& modId);

@@ -1,0 +1,292 @@
+#include "storage/repacker_storage.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <random>
+
+#include "app/application_exception.h"
+#include "app/error.h"
+#include "storage/string_utilities.h"
+
+namespace {
+
+constexpr char kMarker[] = "#MRE55!GN#";
+constexpr uint32_t kMarkerSize = 10;
+constexpr uint32_t kRecordSize = 16;
+constexpr uint32_t kTailSize = 21;
+
+enum class Failure {
+    OpenCreate,
+    ReadChunkCount,
+    NotReadingState,
+    NotWritingState,
+    GetSectionName,
+    GetStreamForReading,
+    ReadNonExistentChunk,
+    GetChunkNames,
+    CorruptedStorage,
+    WriteMetadata,
+};
+
+struct FailureText {
+    const wchar_t* name;
+    const wchar_t* text;
+};
+
+constexpr FailureText kFailures[] = {
+    {L"REPACKER_STORAGE_OPEN_CREATE", L"Cannot open or create a repacker storage"},
+    {L"REPACKER_STORAGE_READ_CHUNK_COUNT", L"Cannot read the chunk count"},
+    {L"REPACKER_STORAGE_NOT_READING_STATE", L"The repacker storage is not in a reading state"},
+    {L"REPACKER_STORAGE_NOT_WRITING_STATE", L"The repacker storage is not in a writing state"},
+    {L"REPACKER_STORAGE_GET_SECTION_NAME", L"Cannot get a section name"},
+    {L"REPACKER_STORAGE_GET_STREAM_FOR_READING", L"Cannot get a repacker storage stream for reading"},
+    {L"REPACKER_STORAGE_READ_NON_EXISTENT_CHUNK", L"Try to read non-existent chunk"},
+    {L"REPACKER_STORAGE_GET_CHUNK_NAMES", L"Cannot get chunk names for current storage"},
+    {L"REPACKER_STORAGE_CORRUPTED_STORAGE", L"A repacker storage is in a corrupted state"},
+    {L"REPACKER_STORAGE_WRITE_METADATA", L"Cannot write the metadata to a repacker storage"},
+};
+
+ApplicationException failure(Failure f, const std::wstring& info = {}) {
+    const FailureText& t = kFailures[static_cast<int>(f)];
+    return ApplicationException(L"RepackerStorageException", t.name, t.text, info);
+}
+
+uint32_t readLe32(const char* p) {
+    const auto* b = reinterpret_cast<const unsigned char*>(p);
+    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+}
+
+void appendLe32(std::vector<char>& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+// 20 random bytes in 1..100 and a final '*'. The bytes only fill the tail, so
+// without a system random source a clock seed serves as well.
+void appendClosingTail(std::vector<char>& out) {
+    uint32_t seed;
+    try {
+        std::random_device device;
+        seed = device();
+    } catch (...) {
+        seed = static_cast<uint32_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
+    }
+    std::mt19937 generator(seed);
+    std::uniform_int_distribution<int> percent(0, 99);
+    for (uint32_t i = 0; i < kTailSize; ++i) out.push_back(static_cast<char>(percent(generator) + 1));
+    out.back() = '*';
+}
+
+}  // namespace
+
+RepackerStorage::RepackerStorage(const std::wstring& path, int mode, uint32_t signSize) : signSize_(signSize) {
+    if (mode == 0)
+        OpenForReading(path);
+    else
+        OpenForWriting(path);
+}
+
+RepackerStorage::~RepackerStorage() {
+    try {
+        Close();
+    } catch (...) {
+        // A writer that cared called Close itself.
+    }
+}
+
+void RepackerStorage::OpenForReading(const std::wstring& path) {
+    records_.clear();
+    reading_ = hasSelection_ = false;
+    if (!file_.Open(path, 0)) throw failure(Failure::OpenCreate, path);
+    reading_ = true;
+
+    // Every bound is checked against the real file size before anything is
+    // read or allocated, so a damaged table is refused, never followed.
+    const uint64_t size = file_.Size();
+    const uint64_t sign = signSize_;
+    if (size > UINT32_MAX) throw failure(Failure::OpenCreate, path);
+    if (size < sign + 8) throw failure(Failure::ReadChunkCount);
+
+    char counts[8];
+    file_.Seek(static_cast<uint32_t>(sign + 8), 1);
+    if (file_.Read(counts, 8) != 8) throw failure(Failure::ReadChunkCount);
+    chunkCount_ = readLe32(counts);
+    reserved_ = readLe32(counts + 4);
+
+    const uint64_t tableSize = uint64_t(chunkCount_) * kRecordSize;
+    if (kMarkerSize + tableSize + 8 + sign > size) throw failure(Failure::OpenCreate, path);
+    const uint64_t markerOffset = size - sign - 8 - tableSize - kMarkerSize;
+
+    std::vector<char> trailer(kMarkerSize + tableSize);
+    file_.Seek(static_cast<uint32_t>(markerOffset), 0);
+    if (file_.Read(trailer.data(), static_cast<uint32_t>(trailer.size())) != trailer.size() ||
+        std::memcmp(trailer.data(), kMarker, kMarkerSize) != 0)
+        throw failure(Failure::OpenCreate, path);
+
+    records_.reserve(chunkCount_);
+    for (uint32_t i = 0; i < chunkCount_; ++i) {
+        const char* p = trailer.data() + kMarkerSize + i * kRecordSize;
+        const Record r{readLe32(p), readLe32(p + 4), readLe32(p + 8), readLe32(p + 12)};
+        if (uint64_t(r.dataOffset) + r.dataSize > markerOffset || uint64_t(r.nameOffset) + r.nameLength > markerOffset ||
+            r.nameLength > kMaxNameLength)
+            throw failure(Failure::OpenCreate, path);
+        records_.push_back(r);
+    }
+}
+
+void RepackerStorage::OpenForWriting(const std::wstring& path) {
+    records_.clear();
+    reading_ = hasSelection_ = false;
+    if (!file_.Open(path, 1)) throw failure(Failure::OpenCreate, path);
+    writing_ = true;
+    writePosition_ = 0;
+}
+
+bool RepackerStorage::SelectChunk(const std::wstring& name) {
+    if (!reading_) throw failure(Failure::NotReadingState);
+    const std::string wanted = StringUtilities::FromWstringToString(name);
+    std::string stored;
+    for (const Record& r : records_) {
+        // A stored name counts up to its first zero byte, so a shorter one never matches.
+        if (r.nameLength < wanted.size()) continue;
+        if (r.nameLength > kMaxNameLength) throw failure(Failure::GetSectionName);
+        stored.resize(r.nameLength);
+        file_.Seek(r.nameOffset, 0);
+        if (file_.Read(stored.data(), r.nameLength) != r.nameLength) throw failure(Failure::GetSectionName);
+        const size_t zero = stored.find('\0');
+        if (zero != std::string::npos) stored.resize(zero);
+        if (stored != wanted) continue;
+        if (file_.Seek(r.dataOffset, 0) != r.dataOffset) return false;
+        selected_ = r;
+        hasSelection_ = true;
+        readPosition_ = 0;
+        return true;
+    }
+    RestoreReadPosition();
+    return false;
+}
+
+void RepackerStorage::RestoreReadPosition() {
+    // Name lookups move the shared file position; a reader of the selected
+    // chunk must find it where its last Read left it.
+    if (hasSelection_) file_.Seek(selected_.dataOffset + readPosition_, 0);
+}
+
+std::unique_ptr<IStorageStream> RepackerStorage::GetStreamForReading(const std::wstring& name) {
+    if (!SelectChunk(name)) throw failure(Failure::GetStreamForReading, name);
+    return std::make_unique<RepackerStorageStream>(shared_from_this());
+}
+
+bool RepackerStorage::HasChunk(const std::wstring& name) { return SelectChunk(name); }
+
+std::vector<std::wstring> RepackerStorage::GetChunkNames() {
+    try {
+        if (!reading_) throw failure(Failure::NotReadingState);
+        std::vector<std::wstring> names;
+        std::string bytes;
+        for (const Record& r : records_) {
+            if (r.nameLength > kMaxNameLength) throw failure(Failure::GetSectionName);
+            bytes.resize(r.nameLength);
+            file_.Seek(r.nameOffset, 0);
+            if (file_.Read(bytes.data(), r.nameLength) != r.nameLength) throw failure(Failure::GetSectionName);
+            names.push_back(StringUtilities::FromStringToWstring(bytes));
+        }
+        RestoreReadPosition();
+        return names;
+    } catch (...) {
+        throw failure(Failure::GetChunkNames);
+    }
+}
+
+size_t RepackerStorage::ReadSelected(std::vector<char>& buffer, size_t count) {
+    if (!hasSelection_) throw failure(Failure::ReadNonExistentChunk);
+    if (readPosition_ >= selected_.dataSize) return 0;
+    const size_t wanted = std::min({count, buffer.size(), size_t(selected_.dataSize - readPosition_)});
+    const uint32_t got = file_.Read(buffer.data(), static_cast<uint32_t>(wanted));
+    readPosition_ += got;
+    return got;
+}
+
+std::unique_ptr<IStorageStream> RepackerStorage::GetStreamForWriting(const std::wstring& name) {
+    if (!writing_) throw failure(Failure::NotWritingState);
+    std::string utf8 = StringUtilities::FromWstringToString(name);
+    // A longer name would make a container that no reader accepts.
+    if (utf8.size() > kMaxNameLength) throw failure(Failure::GetSectionName, name);
+    pendingOffset_ = static_cast<uint32_t>(writePosition_);
+    pendingName_ = std::move(utf8);
+    hasPending_ = true;
+    return std::make_unique<RepackerStorageStream>(shared_from_this());
+}
+
+size_t RepackerStorage::WritePending(const std::vector<char>& data) {
+    if (!writing_) throw failure(Failure::NotWritingState);
+    // Offsets are 32-bit: a container cannot grow past 4 GiB.
+    if (writePosition_ + data.size() > UINT32_MAX) throw FileException("File write failure");
+    if (data.empty()) return 0;
+    const uint32_t written = file_.Write(data.data(), static_cast<uint32_t>(data.size()));
+    writePosition_ += written;
+    if (written != data.size()) throw FileException("File write failure");
+    return written;
+}
+
+void RepackerStorage::FinishPending() {
+    if (!writing_ || !hasPending_) throw failure(Failure::NotWritingState);
+    const uint32_t nameLength = static_cast<uint32_t>(pendingName_.size());
+    if (writePosition_ + nameLength > UINT32_MAX) throw FileException("File write failure");
+    const Record r{pendingOffset_, static_cast<uint32_t>(writePosition_ - pendingOffset_),
+                   static_cast<uint32_t>(writePosition_), nameLength};
+    if (nameLength > 0 && file_.Write(pendingName_.data(), nameLength) != nameLength)
+        throw FileException("File write failure");
+    writePosition_ += nameLength;
+    records_.push_back(r);
+    hasPending_ = false;
+}
+
+void RepackerStorage::WriteMetadata() {
+    if (!writing_) throw failure(Failure::NotWritingState);
+    std::vector<char> trailer(kMarker, kMarker + kMarkerSize);
+    trailer.reserve(kMarkerSize + records_.size() * kRecordSize + 8 + kTailSize);
+    for (const Record& r : records_) {
+        appendLe32(trailer, r.dataOffset);
+        appendLe32(trailer, r.dataSize);
+        appendLe32(trailer, r.nameOffset);
+        appendLe32(trailer, r.nameLength);
+    }
+    chunkCount_ = static_cast<uint32_t>(records_.size());
+    reserved_ = 0;
+    appendLe32(trailer, chunkCount_);
+    appendLe32(trailer, reserved_);
+    appendClosingTail(trailer);
+    bool written = false;
+    try {
+        written = writePosition_ + trailer.size() <= UINT32_MAX &&
+                  file_.Write(trailer.data(), static_cast<uint32_t>(trailer.size())) == trailer.size();
+    } catch (const FileException&) {
+    }
+    if (!written) throw failure(Failure::WriteMetadata);
+}
+
+void RepackerStorage::Close() {
+    if (closed_) return;
+    closed_ = true;
+    try {
+        if (writing_) {
+            if (reading_) throw failure(Failure::CorruptedStorage);
+            WriteMetadata();
+        }
+    } catch (...) {
+        file_.Close();
+        reading_ = writing_ = hasSelection_ = false;
+        throw;
+    }
+    file_.Close();
+    reading_ = writing_ = hasSelection_ = false;
+}
+
+uint32_t SignSizeFor(uint32_t certificateAreaSize, const std::vector<char>& bytesBeforeCertificate) {
+    if (certificateAreaSize == 0) return RepackerStorage::kUnsignedSignSize;
+    uint32_t padding = 0;
+    auto it = bytesBeforeCertificate.rbegin();
+    while (it != bytesBeforeCertificate.rend() && *it != '*') ++it, ++padding;
+    return certificateAreaSize + padding + RepackerStorage::kUnsignedSignSize;
+}

@@ -1,0 +1,92 @@
+#include "platform/native_file.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/file_system.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using platform::FileMode;
+
+struct ShareCase {
+    FileMode first;
+    FileMode second;
+    bool secondOpens;
+};
+
+// Windows share rules: a second open succeeds only when each open shares every
+// access the other one has.
+TEST(NativeFile, FollowsTheShareRulesOfTheFourModes) {
+    constexpr FileMode R = FileMode::Read, W = FileMode::Write, RW = FileMode::ReadWrite,
+                       D = FileMode::ReadDeleteOnClose;
+    const ShareCase cases[] = {
+        {R, R, true},   {R, W, false},  {R, RW, false},  {R, D, false},  {W, R, false},  {W, W, true},
+        {W, RW, false}, {W, D, false},  {RW, R, false},  {RW, W, false}, {RW, RW, true}, {RW, D, false},
+        {D, R, false},  {D, W, false},  {D, RW, false},  {D, D, true},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        const auto path = folder.file(L"shared.bin");
+        writeWholeFile(path, std::string("0123456789"));
+        platform::NativeFile first, second;
+        ASSERT_TRUE(first.open(path, c.first));
+        EXPECT_EQ(second.open(path, c.second), c.secondOpens)
+            << "modes " << int(c.first) << " then " << int(c.second);
+        second.close();
+        first.close();
+    }
+}
+
+TEST(NativeFile, ReleasesTheShareWhenClosed) {
+    TempFolder folder;
+    const auto path = folder.file(L"a.bin");
+    writeWholeFile(path, std::string("abc"));
+    platform::NativeFile reader, writer;
+    ASSERT_TRUE(reader.open(path, FileMode::Read));
+    EXPECT_FALSE(writer.open(path, FileMode::Write));
+    reader.close();
+    EXPECT_TRUE(writer.open(path, FileMode::Write));
+}
+
+TEST(NativeFile, FailedWriteOpenLeavesTheContentsAlone) {
+    TempFolder folder;
+    const auto path = folder.file(L"keep.bin");
+    writeWholeFile(path, std::string("keep me"));
+    platform::NativeFile reader, writer;
+    ASSERT_TRUE(reader.open(path, FileMode::Read));
+    ASSERT_FALSE(writer.open(path, FileMode::Write));
+    reader.close();
+    EXPECT_EQ(readWholeFile(path), std::vector<char>({'k', 'e', 'e', 'p', ' ', 'm', 'e'}));
+}
+
+TEST(NativeFile, OpenOfAFileDeniedDeletionKeepsIt) {
+    TempFolder folder;
+    const auto path = folder.file(L"busy.bin");
+    writeWholeFile(path, std::string("x"));
+    platform::NativeFile reader;
+    ASSERT_TRUE(reader.open(path, FileMode::Read));
+    EXPECT_FALSE(platform::removeFile(path));
+    reader.close();
+    EXPECT_TRUE(platform::removeFile(path));
+    EXPECT_FALSE(platform::exists(path));
+}
+
+TEST(NativeFile, BackslashesSeparateFoldersOnEveryPlatform) {
+    TempFolder folder;
+    ASSERT_TRUE(platform::createDirectory(folder.file(L"models")));
+    platform::NativeFile file;
+    ASSERT_TRUE(file.open(folder.path() + L"\\models\\infernus.dff", FileMode::Write));
+    file.close();
+    EXPECT_TRUE(platform::exists(folder.file(L"models") + platform::preferredSeparator() + L"infernus.dff"));
+}
+
+TEST(NativeFile, OpensNonAsciiNames) {
+    TempFolder folder;
+    const auto path = folder.file(L"\u0430\u0434\u043C\u0438\u0440\u0430\u043B.txt");
+    writeWholeFile(path, std::string("ok"));
+    EXPECT_EQ(platform::listDirectory(folder.path()), std::vector<std::wstring>{L"\u0430\u0434\u043C\u0438\u0440\u0430\u043B.txt"});
+    EXPECT_EQ(readWholeFile(path).size(), 2u);
+}
+
+}  // namespace

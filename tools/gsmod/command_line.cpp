@@ -1,0 +1,57 @@
+#include "command_line.h"
+
+#include "platform/console.h"
+#include "platform/text_encoding.h"
+#include "storage/repacker_storage.h"
+
+namespace gsmod {
+
+std::optional<std::wstring> takeOption(Args& args, const std::wstring& name) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != name) continue;
+        if (i + 1 >= args.size()) throw UsageError(utf8(name) + " needs a value");
+        std::wstring value = args[i + 1];
+        args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
+        return value;
+    }
+    return std::nullopt;
+}
+
+bool takeSwitch(Args& args, const std::wstring& name) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == name) {
+            args.erase(args.begin() + static_cast<long>(i));
+            return true;
+        }
+    }
+    return false;
+}
+
+uint32_t parseUnsigned(const std::wstring& text, const std::wstring& what) {
+    uint64_t value = 0;
+    if (text.empty() || text.size() > 10) throw UsageError(utf8(what) + " must be a number, not \"" + utf8(text) + "\"");
+    for (wchar_t c : text) {
+        if (c < L'0' || c > L'9') throw UsageError(utf8(what) + " must be a number, not \"" + utf8(text) + "\"");
+        value = value * 10 + static_cast<uint64_t>(c - L'0');
+    }
+    if (value > UINT32_MAX) throw UsageError(utf8(what) + " is too large");
+    return static_cast<uint32_t>(value);
+}
+
+uint32_t takeSignSize(Args& args) {
+    const auto value = takeOption(args, L"--sign-size");
+    return value ? parseUnsigned(*value, L"--sign-size") : RepackerStorage::kUnsignedSignSize;
+}
+
+void expectCount(const Args& args, size_t min, size_t max, const char* usage) {
+    if (args.size() < min || args.size() > max) throw UsageError(std::string("usage: gsmod ") + usage);
+}
+
+void printLine(const std::string& utf8) {
+    const std::string line = utf8 + "\n";
+    platform::writeStandardOutput(line.data(), line.size());
+}
+
+std::string utf8(const std::wstring& wide) { return platform::wideToUtf8Lossy(wide); }
+
+}  // namespace gsmod

@@ -1,0 +1,31 @@
+#pragma once
+// Argument helpers shared by the gsmod commands.
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace gsmod {
+
+using Args = std::vector<std::wstring>;
+
+// A mistake in how the command was called; main prints it with the usage.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Removes "--name VALUE" from args and returns VALUE.
+std::optional<std::wstring> takeOption(Args& args, const std::wstring& name);
+// Removes a "--name" switch from args; true when it was there.
+bool takeSwitch(Args& args, const std::wstring& name);
+uint32_t parseUnsigned(const std::wstring& text, const std::wstring& what);
+// The sign size given with --sign-size, or that of an unsigned file.
+uint32_t takeSignSize(Args& args);
+void expectCount(const Args& args, size_t min, size_t max, const char* usage);
+
+void printLine(const std::string& utf8);
+std::string utf8(const std::wstring& wide);
+
+}  // namespace gsmod

@@ -1,0 +1,12 @@
+#pragma once
+// Every gsmod command takes its arguments (after the command word) and returns
+// the process exit code. Failures are thrown; main reports them.
+#include "command_line.h"
+
+namespace gsmod {
+
+int listChunks(Args args);
+int catChunk(Args args);
+int createContainer(Args args);
+
+}  // namespace gsmod

@@ -1,0 +1,61 @@
+// gsmod: the mod author's tool for packages, containers and archives.
+#include <exception>
+#include <string>
+
+#include "app/application_exception.h"
+#include "commands.h"
+#include "platform/console.h"
+
+namespace {
+
+struct Command {
+    const wchar_t* word;
+    int (*run)(gsmod::Args);
+    const char* summary;
+};
+
+constexpr Command kCommands[] = {
+    {L"ls", gsmod::listChunks, "ls FILE [--sign-size N]        list the chunks: name, offset, size"},
+    {L"cat", gsmod::catChunk, "cat FILE CHUNK [--sign-size N] write a chunk's bytes to standard output"},
+    {L"create", gsmod::createContainer, "create OUT NAME=PATH...        make a container of those files"},
+};
+
+void printUsage() {
+    std::string text = "usage: gsmod COMMAND ...\n";
+    for (const Command& c : kCommands) text += std::string("  gsmod ") + c.summary + "\n";
+    platform::writeStandardError(text);
+}
+
+void fail(const std::string& message) { platform::writeStandardError("gsmod: " + message + "\n"); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    gsmod::Args args = platform::commandLineArguments(argc, argv);
+    if (args.empty()) {
+        printUsage();
+        return 2;
+    }
+    const std::wstring word = args.front();
+    args.erase(args.begin());
+    for (const Command& c : kCommands) {
+        if (word != c.word) continue;
+        try {
+            return c.run(std::move(args));
+        } catch (const gsmod::UsageError& e) {
+            fail(e.what());
+            return 2;
+        } catch (const ApplicationException& e) {
+            std::string line = gsmod::utf8(e.name) + ": " + gsmod::utf8(e.text);
+            if (!e.info.empty()) line += (line.back() == ' ' ? "" : " ") + gsmod::utf8(e.info);
+            fail(line);
+            return 1;
+        } catch (const std::exception& e) {
+            fail(e.what());
+            return 1;
+        }
+    }
+    fail("unknown command \"" + gsmod::utf8(word) + "\"");
+    printUsage();
+    return 2;
+}
