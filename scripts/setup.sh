@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ clang libclang-rt-14-dev python3
+  cmake ninja-build g++ clang libclang-rt-14-dev python3 time
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libtinyxml2-dev librapidxml-dev libsqlite3-dev libssl-dev nlohmann-json3-dev libcpp-httplib-dev
   mingw-w64 g++-mingw-w64-i686-posix wine wine32:i386
