@@ -1,0 +1,23 @@
+# Third-party libraries come from Debian. Native builds use the installed
+# packages; the Windows build compiles the Debian sources that
+# scripts/setup.sh fetched with `apt-get source` into .deps/, and takes copies
+# of the header-only libraries.
+set(GS_DEPS_DIR ${CMAKE_SOURCE_DIR}/.deps)
+
+add_library(gs_rapidxml INTERFACE)
+add_library(gs_tinyxml2 INTERFACE)
+
+if(CMAKE_CROSSCOMPILING)
+  if(NOT EXISTS ${GS_DEPS_DIR}/tinyxml2/tinyxml2.cpp)
+    message(FATAL_ERROR "tinyxml2 sources missing: run scripts/setup.sh")
+  endif()
+  add_library(gs_tinyxml2_static STATIC ${GS_DEPS_DIR}/tinyxml2/tinyxml2.cpp)
+  target_include_directories(gs_tinyxml2_static SYSTEM PUBLIC ${GS_DEPS_DIR}/tinyxml2)
+  target_link_libraries(gs_tinyxml2 INTERFACE gs_tinyxml2_static)
+
+  file(COPY /usr/include/rapidxml DESTINATION ${CMAKE_BINARY_DIR}/deps/include)
+  target_include_directories(gs_rapidxml SYSTEM INTERFACE ${CMAKE_BINARY_DIR}/deps/include)
+else()
+  find_package(tinyxml2 REQUIRED)
+  target_link_libraries(gs_tinyxml2 INTERFACE tinyxml2::tinyxml2)
+endif()

@@ -1,0 +1,24 @@
+#pragma once
+// Facts about the running program and its user.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Full path of the running executable; nullopt when the system cannot say or
+// the path is longer than 259 characters.
+std::optional<std::wstring> executablePath();
+
+// ISO 639 name of the user's language ("ru", "en"); nullopt when unknown.
+std::optional<std::wstring> userLanguage();
+
+// The local calendar year.
+int currentLocalYear();
+
+// The first bytes of the running program's image as loaded (its headers);
+// nullopt when they cannot be read.
+std::optional<std::vector<uint8_t>> ownImageHeaders();
+
+}  // namespace platform
