@@ -1,6 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "platform/child_process.h"
+#include "support/child_roles.h"
+#include "support/temp_folder.h"
+
 int main(int argc, char** argv) {
+    // Some tests start this executable again to play a second process.
+    if (auto code = runChildRole(argc, argv)) return *code;
+
+    // Natively the registry is a database file: the tests get their own, and
+    // the processes they start inherit it. Windows has the real registry.
+    static TempFolder registryFolder;
+    platform::setEnvironmentVariable("GEARSMITHY_REGISTRY", registryFolder.file(L"registry.sqlite3"));
+
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

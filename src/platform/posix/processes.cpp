@@ -1,0 +1,66 @@
+#include "platform/processes.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "platform/text_encoding.h"
+
+namespace platform {
+namespace {
+
+std::string lastComponent(const std::string& path) {
+    const size_t at = path.find_last_of("/\\");
+    return at == std::string::npos ? path : path.substr(at + 1);
+}
+
+std::string readSmallFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return text;
+}
+
+// The names a process goes by: its executable, its first argument (a program
+// under Wine has the Windows path of its .exe there) and its command name,
+// which Wine also sets to the .exe name.
+std::vector<std::string> namesOf(const std::string& pid) {
+    std::vector<std::string> names;
+    char target[4096];
+    const ssize_t n = ::readlink(("/proc/" + pid + "/exe").c_str(), target, sizeof target - 1);
+    if (n > 0) names.push_back(lastComponent(std::string(target, static_cast<size_t>(n))));
+    const std::string cmdline = readSmallFile("/proc/" + pid + "/cmdline");
+    if (!cmdline.empty()) names.push_back(lastComponent(cmdline.substr(0, cmdline.find('\0'))));
+    std::string comm = readSmallFile("/proc/" + pid + "/comm");
+    while (!comm.empty() && comm.back() == '\n') comm.pop_back();
+    if (!comm.empty()) names.push_back(comm);
+    return names;
+}
+
+}  // namespace
+
+std::optional<uint32_t> findProcessByExecutableName(const std::wstring& executableName) {
+    const std::string wanted = wideToUtf8Lossy(executableName);
+    DIR* proc = ::opendir("/proc");
+    if (!proc) return std::nullopt;
+    uint32_t found = 0;
+    while (const dirent* entry = ::readdir(proc)) {
+        const std::string pid = entry->d_name;
+        if (pid.empty() || !std::isdigit(static_cast<unsigned char>(pid[0]))) continue;
+        for (const std::string& name : namesOf(pid)) {
+            if (name == wanted) {
+                found = static_cast<uint32_t>(std::strtoul(pid.c_str(), nullptr, 10));
+                break;
+            }
+        }
+        if (found) break;
+    }
+    ::closedir(proc);
+    return found;
+}
+
+}  // namespace platform

@@ -1,0 +1,129 @@
+#include "app/registry_utilities.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+
+#include "app/application_exception.h"
+#include "app/system_utilities.h"
+#include "platform/child_process.h"
+#include "support/child_roles.h"
+
+namespace {
+
+using namespace RegistryUtilities;
+
+ApplicationException caught(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const ApplicationException& e) {
+        return e;
+    }
+    return ApplicationException(L"", L"nothing thrown", L"", L"");
+}
+
+class RegistryTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device device;
+        key = L"Software\\GearsmithyTests\\run" + std::to_wstring(device());
+    }
+    void TearDown() override {
+        if (keyExists(key)) deleteKey(key);
+    }
+    std::wstring key;
+};
+
+TEST_F(RegistryTest, WritesAndReadsValues) {
+    setStringValue(key, L"language", L"ru");
+    setStringValue(key, L"path", L"C:\\Games\\GTA San Andreas \u00AB\u0438\u0433\u0440\u0430\u00BB");
+    EXPECT_EQ(getStringValue(key, L"language"), L"ru");
+    EXPECT_EQ(getStringValue(key, L"path"), L"C:\\Games\\GTA San Andreas \u00AB\u0438\u0433\u0440\u0430\u00BB");
+    setStringValue(key, L"language", L"de");
+    EXPECT_EQ(getStringValue(key, L"language"), L"de");
+    setStringValue(key, L"empty", L"");
+    EXPECT_EQ(getStringValue(key, L"empty"), L"");
+    EXPECT_TRUE(valueExists(key, L"empty"));
+}
+
+TEST_F(RegistryTest, NamesIgnoreLetterCase) {
+    setStringValue(key + L"\\Mods", L"Language", L"en");
+    EXPECT_TRUE(keyExists(key + L"\\MODS"));
+    EXPECT_EQ(getStringValue(key + L"\\mods", L"LANGUAGE"), L"en");
+}
+
+TEST_F(RegistryTest, CreatesParentKeys) {
+    createKey(key + L"\\games\\gta-san-andreas\\mods\\m1-admiral");
+    EXPECT_TRUE(keyExists(key + L"\\games"));
+    EXPECT_TRUE(keyExists(key + L"\\games\\gta-san-andreas\\mods"));
+    EXPECT_NO_THROW(createKey(key + L"\\games"));  // an existing key is opened
+    EXPECT_NO_THROW(openKey(key + L"\\games"));
+}
+
+TEST_F(RegistryTest, ExistenceQueriesNeverThrow) {
+    EXPECT_FALSE(keyExists(key));
+    EXPECT_FALSE(valueExists(key, L"x"));
+    createKey(key);
+    EXPECT_TRUE(keyExists(key));
+    EXPECT_FALSE(valueExists(key, L"x"));
+}
+
+TEST_F(RegistryTest, ValuesOf260CharactersCannotBeRead) {
+    setStringValue(key, L"fits", std::wstring(259, L'a'));
+    EXPECT_EQ(getStringValue(key, L"fits").size(), 259u);
+    setStringValue(key, L"long", std::wstring(260, L'a'));
+    const auto e = caught([&] { getStringValue(key, L"long"); });
+    EXPECT_EQ(e.name, L"REGISTRY_GET_REG_SZ_VALUE");
+    EXPECT_EQ(e.info, key + L"\\long");
+}
+
+TEST_F(RegistryTest, ReportsFailuresWithTheirCodes) {
+    struct Case {
+        std::function<void()> run;
+        const wchar_t* name;
+        std::wstring info;
+    };
+    const Case cases[] = {
+        {[&] { openKey(key); }, L"REGISTRY_OPEN_KEY", key},
+        {[&] { getStringValue(key, L"v"); }, L"REGISTRY_OPEN_KEY", key},
+        {[&] { deleteValue(key, L"v"); }, L"REGISTRY_OPEN_KEY", key},
+        {[&] { deleteKey(key); }, L"REGISTRY_DELETE_KEY", key},
+        {[&] { createKey(key); getStringValue(key, L"v"); }, L"REGISTRY_GET_REG_SZ_VALUE", key + L"\\v"},
+        {[&] { createKey(key); deleteValue(key, L"v"); }, L"REGISTRY_DELETE_PARAMETER", key + L"\\v"},
+    };
+    for (const auto& c : cases) {
+        const auto e = caught(c.run);
+        EXPECT_EQ(e.type, L"RegistryException");
+        EXPECT_EQ(e.name, c.name);
+        EXPECT_EQ(e.info, c.info);
+    }
+}
+
+TEST_F(RegistryTest, DeletesAKeyWithEverythingBelowIt) {
+    setStringValue(key + L"\\mods\\m1-admiral", L"model", L"admiral");
+    setStringValue(key + L"\\mods\\m2-infernus", L"model", L"infernus");
+    setStringValue(key + L"\\modsx", L"kept", L"yes");  // a sibling whose name starts the same
+    deleteKey(key + L"\\mods");
+    EXPECT_FALSE(keyExists(key + L"\\mods"));
+    EXPECT_FALSE(keyExists(key + L"\\mods\\m1-admiral"));
+    EXPECT_EQ(getStringValue(key + L"\\modsx", L"kept"), L"yes");
+    deleteValue(key + L"\\modsx", L"kept");
+    EXPECT_FALSE(valueExists(key + L"\\modsx", L"kept"));
+}
+
+TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing) {
+    const std::wstring self = SystemUtilities::getExecutablePath();
+    constexpr int kCount = 60;
+    platform::ChildProcess first, second;
+    ASSERT_TRUE(first.start(self, childArguments(L"registry-writer", {key, L"a", std::to_wstring(kCount)})));
+    ASSERT_TRUE(second.start(self, childArguments(L"registry-writer", {key, L"b", std::to_wstring(kCount)})));
+    EXPECT_EQ(first.wait(), 0);
+    EXPECT_EQ(second.wait(), 0);
+    for (int i = 0; i < kCount; ++i) {
+        EXPECT_EQ(getStringValue(key, L"a" + std::to_wstring(i)), L"value " + std::to_wstring(i));
+        EXPECT_EQ(getStringValue(key, L"b" + std::to_wstring(i)), L"value " + std::to_wstring(i));
+    }
+}
+
+}  // namespace
