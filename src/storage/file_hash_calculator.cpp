@@ -1,0 +1,31 @@
+#include "storage/file_hash_calculator.h"
+
+#include <algorithm>
+
+#include "app/application_exception.h"
+#include "app/error.h"
+#include "storage/legacy_file.h"
+
+std::vector<char> FileHashCalculator::Calculate() {
+    LegacyFile file;
+    if (!file.Open(path_, 0))
+        throw ApplicationException(L"FileHashCalculatorException", L"FILE_HASH_CALCULATOR_OPEN",
+                                   L"Cannot open the installer resource file", path_);
+    // The size of the open file, so that a file replaced in between is not mixed up with it.
+    const uint64_t size = file.Size();
+    if (size < excludedTail_)
+        throw ApplicationException(L"FileHashCalculatorException", L"FILE_HASH_CALCULATOR_SHORT_FILE",
+                                   L"The installer resource file is shorter than its check tail", path_);
+    uint64_t remaining = size - excludedTail_;
+    std::vector<char> buffer(std::min<uint64_t>(kReadStep, remaining));
+    while (remaining > 0) {
+        const uint32_t step = static_cast<uint32_t>(std::min<uint64_t>(kReadStep, remaining));
+        const uint32_t got = file.Read(buffer.data(), step);
+        // The file shrank while it was read: its digest would describe no file.
+        if (got == 0) throw FileException("File read failure");
+        sha1_.Update(buffer.data(), got);
+        remaining -= got;
+    }
+    const Sha1::Digest digest = sha1_.Finish();
+    return std::vector<char>(digest.begin(), digest.end());
+}
