@@ -69,13 +69,13 @@ def c_string(text):
 def main(argv):
     if len(argv) < 3:
         fail("usage: make_template_strings.py OUTPUT.cpp LANG=FILE.json ...")
-    output, specs = argv[1], argv[2:]
+    output, arguments = argv[1], argv[2:]
     rows = []
     languages = []
-    for spec in specs:
-        language, _, path = spec.partition("=")
+    for argument in arguments:
+        language, _, path = argument.partition("=")
         if not language or not path or language in languages:
-            fail("bad or repeated language argument " + spec)
+            fail("bad or repeated language argument " + argument)
         languages.append(language)
         rows += [(language, key, text) for key, text in load_language(path)]
 
