@@ -1,5 +1,6 @@
 #include "install/game_data.h"
 
+#include "app/system_utilities.h"
 #include "install/hooks.h"
 
 GameData::GameData() : hooks_(std::make_unique<HookManager>()) {
@@ -21,6 +22,10 @@ std::vector<TemplateLanguage> GameData::languages() {
             {L"fr", L"FRAN\u00C7AIS"},
             {L"en", L"ENGLISH"}};
 }
+
+TemplateStringTable GameData::templateStrings() { return templateStringTable(SystemUtilities::getCurrentYear()); }
+
+TemplateImageNames GameData::templateImages() { return templateImageNames(); }
 
 std::wstring GameData::gameAlias() { return L"gta-san-andreas"; }
 

@@ -7,12 +7,18 @@
 
 #include "core/install_settings.h"
 #include "install/hook_manager.h"
+#include "ui/template_images.h"
+#include "ui/template_strings.h"
 
 class IGameData {
 public:
     virtual ~IGameData() = default;
     // (code, display name) of the offered interface languages, "ru" first.
     virtual std::vector<TemplateLanguage> languages() = 0;
+    // The page's texts by language and key.
+    virtual TemplateStringTable templateStrings() = 0;
+    // The page's images: image key to resource name.
+    virtual TemplateImageNames templateImages() = 0;
     virtual std::wstring gameAlias() = 0;
     // The game's executable file names, in the order they are tried.
     virtual std::vector<std::wstring> gameExecutables() = 0;
@@ -26,6 +32,8 @@ public:
     GameData();
 
     std::vector<TemplateLanguage> languages() override;
+    TemplateStringTable templateStrings() override;
+    TemplateImageNames templateImages() override;
     std::wstring gameAlias() override;
     std::vector<std::wstring> gameExecutables() override;
     std::shared_ptr<IHook> findHook(const std::wstring& name) override;

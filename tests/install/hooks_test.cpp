@@ -192,4 +192,15 @@ TEST(GameData, FixedFacts) {
     EXPECT_THROW(data->findHook(L"NoSuchHook"), std::out_of_range);
 }
 
+TEST(GameData, PageTablesCoverEveryOfferedLanguage) {
+    auto data = GameDataInstance();
+    const auto strings = data->templateStrings();
+    for (const auto& language : data->languages()) {
+        ASSERT_EQ(strings.count(language.code), 1u) << language.label;
+        EXPECT_EQ(strings.at(language.code).count(L"labelInstallButton"), 1u);
+        EXPECT_EQ(data->templateImages().count(L"flag-" + language.code), 1u) << language.code;
+    }
+    EXPECT_NE(strings.at(L"en").at(L"copyright").find(SystemUtilities::getCurrentYear()), std::wstring::npos);
+}
+
 }  // namespace
