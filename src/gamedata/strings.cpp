@@ -57,6 +57,7 @@ bool Strings::load(const std::wstring& path) {
         lines_.clear();
         throw;
     }
+    endsWithLineBreak_ = current.empty();
     if (!current.empty()) lines_.push_back(std::move(current));
     file_.Close();
     opened_ = true;
@@ -82,7 +83,9 @@ bool Strings::save() {
         }
         block.clear();
     };
+    size_t remaining = lines_.size();
     for (const std::string& line : lines_) {
+        --remaining;
         if (line.size() >= kBlockSize) {
             flush();
             for (size_t done = 0; done < line.size(); done += kBlockSize) {
@@ -92,7 +95,7 @@ bool Strings::save() {
         } else {
             block += line;
         }
-        block += separator_;
+        if (remaining > 0 || endsWithLineBreak_) block += separator_;
         if (block.size() >= kBlockSize) flush();
     }
     flush();

@@ -18,8 +18,10 @@ public:
     // Reads the whole file; false (and nothing loaded) when it cannot be opened.
     bool load(const std::wstring& path);
     // Writes every line and the separator through file(), which the caller has
-    // opened for writing (mode 1), then closes it. False when it is not open;
-    // Error "Can't save the strings list" when a write falls short.
+    // opened for writing (mode 1), then closes it. A file that ended without a
+    // line break is saved without one after its last line, so that an
+    // untouched file keeps its bytes. False when the file is not open; Error
+    // "Can't save the strings list" when a write falls short.
     bool save();
     // Selects the first line that matches; false (selection cleared) if none.
     bool search(SearchType type, const std::string& needle);
@@ -41,4 +43,5 @@ private:
     bool selected_ = false;
     LegacyFile file_;
     std::string separator_ = "\r\n";
+    bool endsWithLineBreak_ = true;
 };
