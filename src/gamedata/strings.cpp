@@ -8,6 +8,7 @@
 namespace {
 
 constexpr uint32_t kBlockSize = 0x100000;
+const std::string kCr = "\r", kLf = "\n", kCrLf = "\r\n";
 
 }  // namespace
 
@@ -39,13 +40,13 @@ bool Strings::load(const std::wstring& path) {
                 if (brk == '\r') {
                     lines_.push_back(std::move(current));
                     current.clear();
-                    separator_ = "\r";
+                    separator_ = kCr;
                 } else if (hasPrevious && previous == '\r') {
-                    separator_ = "\r\n";  // the LF completes a CR LF pair
+                    separator_ = kCrLf;  // the LF completes a CR LF pair
                 } else {
                     lines_.push_back(std::move(current));
                     current.clear();
-                    separator_ = "\n";
+                    separator_ = kLf;
                 }
                 previous = brk;
                 hasPrevious = true;
