@@ -108,7 +108,7 @@ bool Strings::search(SearchType type, const std::string& needle) {
     if (!opened_) throw Error("Trying to search before opening a strings file");
     if (type != SEARCH_LINE_STARTING_WITH && type != SEARCH_LINE_MATCHING && type != SEARCH_LINE_CONTAINING)
         throw Error("Wrong search type");
-    const TokenRunFinder runFinder(type == SEARCH_LINE_CONTAINING ? needle : std::string());
+    const TokenRunFinder runFinder(type == SEARCH_LINE_CONTAINING ? std::string_view(needle) : std::string_view());
     for (auto line = lines_.begin(); line != lines_.end(); ++line) {
         // An empty line never matches: under the matching rule it would be
         // picked in place of the line the edit is meant for.

@@ -47,7 +47,7 @@ bool lineMatchesTokens(std::string_view line, std::string_view needle) {
 TokenRunFinder::TokenRunFinder(std::string_view needle) {
     for (size_t q = skipSeparators(needle, 0); q < needle.size(); q = skipSeparators(needle, q)) {
         const size_t end = tokenEnd(needle, q);
-        tokens_.push_back(needle.substr(q, end - q));
+        tokens_.emplace_back(needle.substr(q, end - q));
         q = end;
     }
     fallback_.assign(tokens_.size(), 0);

@@ -1,6 +1,7 @@
 #pragma once
 // Token-wise line matching of the line-edit engine. Tokens are maximal runs of
 // bytes other than white space and ','; they compare byte for byte.
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +24,6 @@ public:
     bool foundIn(std::string_view line) const;
 
 private:
-    std::vector<std::string_view> tokens_;
+    std::vector<std::string> tokens_;  // copies: the finder may outlive the needle
     std::vector<size_t> fallback_;
 };
