@@ -29,21 +29,26 @@ std::string InstallLog::timeStamp(const platform::LocalTime& time) {
     return text;
 }
 
-void InstallLog::write(const std::string& utf8Message) {
+bool InstallLog::append(const std::wstring& logPath, const std::string& utf8Message) {
     const std::string record = timeStamp(platform::currentLocalTime()) + "\n :: " + utf8Message + "\r\n";
     try {
         const std::lock_guard<std::mutex> lock(installLogMutex);
-        const std::wstring logPath = path();
         LegacyFile file;
         // Mode 1 would empty an existing log, so it only ever creates one.
         const bool opened = platform::exists(logPath) ? file.Open(logPath, 2) : file.Open(logPath, 1);
-        if (!opened) return;
+        if (!opened) return false;
         file.Seek(0, 1);
-        file.Write(record.data(), static_cast<uint32_t>(record.size()));
+        const bool written = file.Write(record.data(), static_cast<uint32_t>(record.size())) == record.size();
         file.Close();
+        return written;
     } catch (...) {
-        // Dropped: see the header.
+        return false;
     }
+}
+
+void InstallLog::write(const std::string& utf8Message) {
+    // A record that cannot be written is dropped: see the header.
+    append(path(), utf8Message);
 }
 
 void InstallLog::write(const std::wstring& message) { write(platform::wideToUtf8Lossy(message)); }

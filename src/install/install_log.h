@@ -14,6 +14,10 @@ public:
     static void write(const std::string& utf8Message);
     static void write(const std::wstring& message);
 
+    // Appends one record to the log file at `logPath` under the mutex; false
+    // when it could not be written (nothing is thrown).
+    static bool append(const std::wstring& logPath, const std::string& utf8Message);
+
     // The temporary folder followed by "\install_log.txt".
     static std::wstring path();
     // 24 characters, e.g. "Sat Dec 12 16:07:39 2026".

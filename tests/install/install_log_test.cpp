@@ -53,6 +53,24 @@ TEST(InstallLog, AppendsRecordsInOrder) {
     EXPECT_EQ(stamp[13], ':');
 }
 
+TEST(InstallLog, AppendsToAnExistingFileAndDropsWhatItCannotWrite) {
+    TempFolder folder;
+    const std::wstring log = folder.file(L"install_log.txt");
+    writeWholeFile(log, std::string("earlier\r\n"));
+    EXPECT_TRUE(InstallLog::append(log, "one"));
+    EXPECT_TRUE(InstallLog::append(log, "two"));
+    const auto bytes = readWholeFile(log);
+    const std::string text(bytes.begin(), bytes.end());
+    ASSERT_EQ(text.size(), 9u + 2 * (24 + 5 + 3 + 2));
+    EXPECT_TRUE(text.starts_with("earlier\r\n"));
+    EXPECT_EQ(text.substr(9 + 24, 10), "\n :: one\r\n");
+    EXPECT_EQ(text.substr(text.size() - 10), "\n :: two\r\n");
+
+    // A missing folder or a folder in the file's place: the record is dropped.
+    EXPECT_FALSE(InstallLog::append(folder.file(L"missing") + L"\\install_log.txt", "lost"));
+    EXPECT_FALSE(InstallLog::append(folder.path(), "lost"));
+}
+
 TEST(InstallLog, ConcurrentWritersDoNotInterleave) {
     const std::string marker = uniqueMarker();
     std::vector<std::thread> writers;
