@@ -16,11 +16,12 @@ bool Strings::load(const std::wstring& path) {
     lines_.clear();
     opened_ = false;
     selected_ = false;
+    separator_ = kCrLf;  // for a file without any line break
+    endsWithLineBreak_ = true;
     if (!file_.Open(path, 0)) return false;
     std::vector<char> block(kBlockSize);
     std::string current;
-    char previous = 0;  // the byte read just before, across blocks; none at the start
-    bool hasPrevious = false;
+    char previous = 0;  // the byte read just before, kept across blocks (0: none yet)
     try {
         for (;;) {
             const uint32_t count = file_.Read(block.data(), kBlockSize);
@@ -31,17 +32,14 @@ bool Strings::load(const std::wstring& path) {
                 size_t end = i;
                 while (end < count && bytes[end] != '\r' && bytes[end] != '\n') ++end;
                 current.append(bytes + i, end - i);
-                if (end > i) {
-                    previous = bytes[end - 1];
-                    hasPrevious = true;
-                }
+                if (end > i) previous = bytes[end - 1];
                 if (end == count) break;
                 const char brk = bytes[end];
                 if (brk == '\r') {
                     lines_.push_back(std::move(current));
                     current.clear();
                     separator_ = kCr;
-                } else if (hasPrevious && previous == '\r') {
+                } else if (previous == '\r') {
                     separator_ = kCrLf;  // the LF completes a CR LF pair
                 } else {
                     lines_.push_back(std::move(current));
@@ -49,7 +47,6 @@ bool Strings::load(const std::wstring& path) {
                     separator_ = kLf;
                 }
                 previous = brk;
-                hasPrevious = true;
                 i = end + 1;
             }
         }

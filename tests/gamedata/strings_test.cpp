@@ -70,6 +70,10 @@ TEST_F(StringsTest, LinesAddedToAFileWithoutFinalBreak) {
     loaded("a\nb\n");
     strings.modify(LINE_ADD_BOTTOM, "c");
     EXPECT_EQ(saved(), "a\nb\nc\n");
+    // Without any line break the separator is CR LF, whatever was loaded before.
+    loaded("a");
+    strings.modify(LINE_ADD_TOP, "top");
+    EXPECT_EQ(saved(), "top\r\na");
 }
 
 TEST_F(StringsTest, CrLfSplitAcrossReadBlocks) {
