@@ -7,8 +7,10 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "platform/text_encoding.h"
 
@@ -57,10 +59,16 @@ public:
             return;
         }
         sqlite3_busy_timeout(db_, 15000);
-        ok_ = exec("PRAGMA journal_mode=WAL") &&
-              exec("CREATE TABLE IF NOT EXISTS keys(path TEXT PRIMARY KEY COLLATE NOCASE)") &&
-              exec("CREATE TABLE IF NOT EXISTS vals(key TEXT NOT NULL COLLATE NOCASE, name TEXT NOT NULL COLLATE "
-                   "NOCASE, data TEXT NOT NULL, PRIMARY KEY(key, name))");
+        // Two processes may meet on a database that does not exist yet; the
+        // switch to WAL does not wait for the other's lock, so setting up is
+        // tried again for a while before it counts as a failure.
+        for (int attempt = 0; attempt < 200 && !ok_; ++attempt) {
+            ok_ = exec("PRAGMA journal_mode=WAL") &&
+                  exec("CREATE TABLE IF NOT EXISTS keys(path TEXT PRIMARY KEY COLLATE NOCASE)") &&
+                  exec("CREATE TABLE IF NOT EXISTS vals(key TEXT NOT NULL COLLATE NOCASE, name TEXT NOT NULL "
+                       "COLLATE NOCASE, data TEXT NOT NULL, PRIMARY KEY(key, name))");
+            if (!ok_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
     }
     ~Database() { sqlite3_close(db_); }
     Database(const Database&) = delete;

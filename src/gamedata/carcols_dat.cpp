@@ -1,0 +1,12 @@
+#include "gamedata/carcols_dat.h"
+
+namespace Gta::Sa {
+
+namespace {
+// The line starts with the model name.
+constexpr GameSpecConfig::ColumnSource kColumns[] = {{0, 1}};
+}  // namespace
+
+std::span<const GameSpecConfig::ColumnSource> CarcolsDat::modelColumns() const { return kColumns; }
+
+}  // namespace Gta::Sa
