@@ -27,6 +27,14 @@ TemplateStringTable GameData::templateStrings() { return templateStringTable(Sys
 
 TemplateImageNames GameData::templateImages() { return templateImageNames(); }
 
+std::vector<gamedata::CatalogEntry> GameData::modelCatalog() { return gamedata::modelEntries(); }
+
+std::unordered_map<std::wstring, gamedata::NamesByLanguage> GameData::modelDisplayNames() {
+    return gamedata::modelDisplayNames();
+}
+
+std::unordered_map<std::wstring, gamedata::NamesByLanguage> GameData::groupNames() { return gamedata::groupNames(); }
+
 std::wstring GameData::gameAlias() { return L"gta-san-andreas"; }
 
 std::vector<std::wstring> GameData::gameExecutables() { return {L"gta-sa.exe", L"gta_sa.exe"}; }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/install_settings.h"
+#include "gamedata/model_catalog.h"
 #include "install/hook_manager.h"
 #include "ui/template_images.h"
 #include "ui/template_strings.h"
@@ -19,6 +20,12 @@ public:
     virtual TemplateStringTable templateStrings() = 0;
     // The page's images: image key to resource name.
     virtual TemplateImageNames templateImages() = 0;
+    // The models the page may offer, in catalog order.
+    virtual std::vector<gamedata::CatalogEntry> modelCatalog() = 0;
+    // Model key -> display name per interface language.
+    virtual std::unordered_map<std::wstring, gamedata::NamesByLanguage> modelDisplayNames() = 0;
+    // Group (a catalog entry's "tag") -> group name per interface language.
+    virtual std::unordered_map<std::wstring, gamedata::NamesByLanguage> groupNames() = 0;
     virtual std::wstring gameAlias() = 0;
     // The game's executable file names, in the order they are tried.
     virtual std::vector<std::wstring> gameExecutables() = 0;
@@ -34,6 +41,9 @@ public:
     std::vector<TemplateLanguage> languages() override;
     TemplateStringTable templateStrings() override;
     TemplateImageNames templateImages() override;
+    std::vector<gamedata::CatalogEntry> modelCatalog() override;
+    std::unordered_map<std::wstring, gamedata::NamesByLanguage> modelDisplayNames() override;
+    std::unordered_map<std::wstring, gamedata::NamesByLanguage> groupNames() override;
     std::wstring gameAlias() override;
     std::vector<std::wstring> gameExecutables() override;
     std::shared_ptr<IHook> findHook(const std::wstring& name) override;

@@ -203,4 +203,20 @@ TEST(GameData, PageTablesCoverEveryOfferedLanguage) {
     EXPECT_NE(strings.at(L"en").at(L"copyright").find(SystemUtilities::getCurrentYear()), std::wstring::npos);
 }
 
+TEST(GameData, EveryOfferedModelHasItsNamesAndGroup) {
+    auto data = GameDataInstance();
+    const auto catalog = data->modelCatalog();
+    const auto names = data->modelDisplayNames();
+    const auto groups = data->groupNames();
+    ASSERT_EQ(catalog.size(), 262u);
+    for (const auto& entry : catalog) {
+        const std::wstring& key = entry.at(L"name");
+        for (const auto& language : data->languages()) {
+            EXPECT_FALSE(names.at(key).at(language.code).empty()) << key;
+            if (!entry.at(L"tag").empty()) EXPECT_FALSE(groups.at(entry.at(L"tag")).at(language.code).empty());
+        }
+        EXPECT_EQ(entry.at(L"tag").empty(), entry.at(L"category") == L"weapons") << key;
+    }
+}
+
 }  // namespace
