@@ -124,11 +124,11 @@ std::vector<PlannedChunk> planChunks(const std::wstring& folder, const std::vect
     std::vector<PlannedChunk> plan;
     std::vector<std::wstring> screenshots;
     try {
+        screenshots = XMLData(description).GetScreenshots();
         for (const ConfigurationFile& f : InstallerConfiguration(description).GetFiles()) {
             const std::wstring source = StringUtilities::FromStringToWstring(f.source);
             plan.push_back({source, sourceInside(folder, source)});
         }
-        screenshots = XMLData(description).GetScreenshots();
     } catch (const Error& e) {
         throw std::runtime_error(std::string("description.xml: ") + e.what());
     } catch (const ApplicationException& e) {
