@@ -31,3 +31,15 @@ std::vector<std::wstring> listDirectory(const std::wstring& path);
 std::wstring temporaryFolder();
 
 }  // namespace platform
+
+namespace platform {
+
+// True when `folder` holds a file named `name`, letter case aside, as Windows
+// would find it.
+bool fileExistsIgnoringCase(const std::wstring& folder, const std::wstring& name);
+
+// Where Windows programs are installed: "C:\Program Files" on Windows, the
+// same folder inside the Wine prefix elsewhere.
+std::wstring programFilesFolder();
+
+}  // namespace platform

@@ -35,14 +35,14 @@ TEST(SystemUtilities, FindsAGameRunningUnderWine) {
     if (SystemUtilities::getExecutablePath().ends_with(L".exe") || !platform::exists(L"/bin/bash"))
         GTEST_SKIP() << "native POSIX only";
     platform::ChildProcess game;
-    ASSERT_TRUE(game.start(L"/bin/bash", {L"-c", L"exec -a 'C:\\Games\\GTA San Andreas\\gta_sa.exe' sleep 1"}));
+    ASSERT_TRUE(game.start(L"/bin/bash", {L"-c", L"exec -a 'C:\\Games\\Some Game\\some_game.exe' sleep 1"}));
     uint32_t found = 0;
     for (int attempt = 0; attempt < 100 && !found; ++attempt) {
-        found = SystemUtilities::findProcess(L"gta_sa.exe");
+        found = SystemUtilities::findProcess(L"some_game.exe");
         if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_NE(found, 0u);
-    EXPECT_EQ(SystemUtilities::findProcess(L"GTA_SA.EXE"), 0u);
+    EXPECT_EQ(SystemUtilities::findProcess(L"SOME_GAME.EXE"), 0u);
 }
 
 TEST(SystemUtilities, LanguageAndYear) {

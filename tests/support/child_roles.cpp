@@ -1,6 +1,8 @@
 #include "support/child_roles.h"
 
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <map>
 
 #include "app/registry_utilities.h"
@@ -17,8 +19,16 @@ int registryWriter(const std::vector<std::wstring>& args) {
     return 0;
 }
 
+// sleep MILLISECONDS: stays alive for a while, to be seen running.
+int sleeper(const std::vector<std::wstring>& args) {
+    if (args.size() != 1) return 2;
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(args[0])));
+    return 0;
+}
+
 const std::map<std::wstring, std::function<int(const std::vector<std::wstring>&)>> kRoles = {
     {L"registry-writer", registryWriter},
+    {L"sleep", sleeper},
 };
 
 }  // namespace

@@ -131,3 +131,37 @@ std::wstring temporaryFolder() {
 }
 
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+std::wstring foldAscii(std::wstring s) {
+    for (auto& c : s)
+        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+    return s;
+}
+
+}  // namespace
+
+bool fileExistsIgnoringCase(const std::wstring& folder, const std::wstring& name) {
+    if (exists(folder + L"/" + name) && !isDirectory(folder + L"/" + name)) return true;
+    const std::wstring wanted = foldAscii(name);
+    for (const auto& entry : listDirectory(folder))
+        if (foldAscii(entry) == wanted && !isDirectory(folder + L"/" + entry)) return true;
+    return false;
+}
+
+// Players run the game under Wine: its drive C: is the prefix's drive_c.
+std::wstring programFilesFolder() {
+    std::string prefix;
+    if (const char* wine = std::getenv("WINEPREFIX"); wine && *wine)
+        prefix = wine;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        prefix = std::string(home) + "/.wine";
+    else
+        prefix = "/root/.wine";
+    while (prefix.size() > 1 && prefix.back() == '/') prefix.pop_back();
+    return utf8ToWideLossy(prefix) + L"/drive_c/Program Files";
+}
+
+}  // namespace platform

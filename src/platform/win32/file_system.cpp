@@ -69,3 +69,14 @@ std::wstring temporaryFolder() {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+bool fileExistsIgnoringCase(const std::wstring& folder, const std::wstring& name) {
+    const std::wstring path = folder + L"\\" + name;
+    return exists(path) && !isDirectory(path);
+}
+
+std::wstring programFilesFolder() { return L"C:\\Program Files"; }
+
+}  // namespace platform
