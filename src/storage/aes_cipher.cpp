@@ -25,15 +25,18 @@ struct SubstitutionTables {
 // The S-box is the multiplicative inverse followed by the affine map; it is
 // derived here rather than typed in, so one wrong digit cannot hide in a table.
 constexpr SubstitutionTables makeSubstitutionTables() {
+    // Powers of the generator 3 give every non-zero element, so the inverse of
+    // 3^i is 3^(255-i).
+    uint8_t power[255]{}, logarithm[256]{};
+    uint8_t p = 1;
+    for (int i = 0; i < 255; ++i) {
+        power[i] = p;
+        logarithm[p] = static_cast<uint8_t>(i);
+        p = gfMultiply(p, 3);
+    }
     SubstitutionTables t;
     for (int x = 0; x < 256; ++x) {
-        uint8_t inverse = 0;
-        if (x != 0)
-            for (int y = 1; y < 256; ++y)
-                if (gfMultiply(static_cast<uint8_t>(x), static_cast<uint8_t>(y)) == 1) {
-                    inverse = static_cast<uint8_t>(y);
-                    break;
-                }
+        const uint8_t inverse = x == 0 ? 0 : power[(255 - logarithm[x]) % 255];
         const uint8_t s = inverse ^ rotateLeft8(inverse, 1) ^ rotateLeft8(inverse, 2) ^ rotateLeft8(inverse, 3) ^
                           rotateLeft8(inverse, 4) ^ 0x63;
         t.forward[x] = s;

@@ -16,6 +16,7 @@ std::vector<char> FileHashCalculator::Calculate() {
     if (size < excludedTail_)
         throw ApplicationException(L"FileHashCalculatorException", L"FILE_HASH_CALCULATOR_SHORT_FILE",
                                    L"The installer resource file is shorter than its check tail", path_);
+    sha1_ = Sha1();  // each call hashes the file afresh
     uint64_t remaining = size - excludedTail_;
     std::vector<char> buffer(std::min<uint64_t>(kReadStep, remaining));
     while (remaining > 0) {

@@ -8,5 +8,10 @@ namespace gsmod {
 int listChunks(Args args);
 int catChunk(Args args);
 int createContainer(Args args);
+int catAnyChunk(Args args);
+int packMod(Args args);
+int attachPackage(Args args);
+int showDescription(Args args);
+int verifyPackage(Args args);
 
 }  // namespace gsmod

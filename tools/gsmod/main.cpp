@@ -16,8 +16,12 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {L"ls", gsmod::listChunks, "ls FILE [--sign-size N]        list the chunks: name, offset, size"},
-    {L"cat", gsmod::catChunk, "cat FILE CHUNK [--sign-size N] write a chunk's bytes to standard output"},
+    {L"cat", gsmod::catAnyChunk, "cat FILE CHUNK [--sign-size N] [--decipher]  write a chunk's bytes to standard output"},
     {L"create", gsmod::createContainer, "create OUT NAME=PATH...        make a container of those files"},
+    {L"pack", gsmod::packMod, "pack DIR -o OUT.gsrc           build a package from DIR/description.xml and its files"},
+    {L"attach", gsmod::attachPackage, "attach INSTALLER PACKAGE -o SETUP  make a self-contained installer"},
+    {L"cfg", gsmod::showDescription, "cfg FILE [--sign-size N]       write the deciphered description"},
+    {L"verify", gsmod::verifyPackage, "verify FILE                    check the package's check tail"},
 };
 
 void printUsage() {
