@@ -47,3 +47,9 @@ class GsmodTest(unittest.TestCase):
         lines = result.stderr.decode(errors="replace").strip().splitlines()
         self.assertEqual(len(lines), 1, lines)
         self.assertTrue(lines[0].startswith("gsmod: "), lines[0])
+
+
+def run_program(path, *args):
+    """Runs another program of the build (natively or under Wine)."""
+    command = (["wine"] if WINE else []) + [path] + list(args)
+    return subprocess.run(command, capture_output=True, timeout=300)

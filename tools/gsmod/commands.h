@@ -13,5 +13,6 @@ int packMod(Args args);
 int attachPackage(Args args);
 int showDescription(Args args);
 int verifyPackage(Args args);
+int describePackage(Args args);
 
 }  // namespace gsmod

@@ -21,6 +21,7 @@ constexpr Command kCommands[] = {
     {L"pack", gsmod::packMod, "pack DIR -o OUT.gsrc           build a package from DIR/description.xml and its files"},
     {L"attach", gsmod::attachPackage, "attach INSTALLER PACKAGE -o SETUP  make a self-contained installer"},
     {L"cfg", gsmod::showDescription, "cfg FILE [--sign-size N]       write the deciphered description"},
+    {L"describe", gsmod::describePackage, "describe FILE [--language L]   the description as the installer reads it"},
     {L"verify", gsmod::verifyPackage, "verify FILE                    check the package's check tail"},
 };
 
