@@ -1,22 +1,36 @@
 #!/usr/bin/env bash
-# The main job, on a sample: build the tools and show what gsmod does with a
-# mod package container.
+# The main job on a sample mod: pack it, look inside, make a self-contained
+# installer of it and run that installer, which finds its package and role.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/setup.sh
 cmake --preset native >/dev/null
-cmake --build --preset native --target gsmod >/dev/null
-gsmod=build/native/tools/gsmod/gsmod
+cmake --build --preset native --target gsmod gearsmithy >/dev/null
+gsmod=$PWD/build/native/tools/gsmod/gsmod
+installer=$PWD/build/native/src/app/gearsmithy
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-printf 'Infernus model\n' >"$work/infernus.dff"
-printf 'Infernus textures\n' >"$work/infernus.txd"
+mod=$work/mod
+mkdir -p "$mod/shots"
+cp tests/fixtures/description_full.xml "$mod/description.xml"
+head -c 300000 /dev/urandom >"$mod/admiral.dff"
+head -c 200000 /dev/urandom >"$mod/admiral.txd"
+printf 'Admiral Classic\n' >"$mod/readme.txt"
+printf 'front' >"$mod/shots/front.jpg"
+printf 'side' >"$mod/side.png"
 
-echo "\$ gsmod create sample.gsrc ..."
-"$gsmod" create "$work/sample.gsrc" 'models\gta3.img\infernus.dff'="$work/infernus.dff" \
-  'models\gta3.img\infernus.txd'="$work/infernus.txd"
-echo "\$ gsmod ls sample.gsrc"
-"$gsmod" ls "$work/sample.gsrc"
-echo "\$ gsmod cat sample.gsrc 'models\\gta3.img\\infernus.txd'"
-"$gsmod" cat "$work/sample.gsrc" 'models\gta3.img\infernus.txd'
+step() { printf '\n$ %s\n' "$*"; }
+step gsmod pack mod -o admiral.gsrc
+"$gsmod" pack "$mod" -o "$work/admiral.gsrc"
+step gsmod ls admiral.gsrc
+"$gsmod" ls "$work/admiral.gsrc"
+step gsmod verify admiral.gsrc
+"$gsmod" verify "$work/admiral.gsrc"
+step gsmod describe admiral.gsrc --language ru
+"$gsmod" describe "$work/admiral.gsrc" --language ru
+step gsmod attach gearsmithy admiral.gsrc -o setup.exe
+"$gsmod" attach "$installer" "$work/admiral.gsrc" -o "$work/setup.exe"
+chmod +x "$work/setup.exe"
+step ./setup.exe
+(cd "$work" && ./setup.exe)

@@ -60,7 +60,7 @@ class DescribeReadsEveryField(PackedMod):
         for name, values in expected.items():
             self.assertEqual(en.get(name), values, name)
         self.assertEqual(len(en["edit"]), 2)
-        self.assertTrue(en["edit"][0].startswith("data\\\\vehicles.ide\tSEARCH_STARTS_WITH\tLINE_REPLACE\t445, admiral\t"))
+        self.assertTrue(en["edit"][0].startswith("data\\\\vehicles.ide\tSEARCH_LINE_STARTING_WITH\tLINE_REPLACE\t445, admiral\t"))
 
         ru = self.describe(package, "ru")
         self.assertEqual(ru["name"], ["Адмирал «Классик»"])

@@ -39,7 +39,7 @@ TEST(InstallerConfiguration, ReadsTheFullDescription) {
     const auto edits = c.GetLineEdits();
     ASSERT_EQ(edits.size(), 2u);
     EXPECT_EQ(edits[0].path, "data\\vehicles.ide");
-    EXPECT_EQ(edits[0].searchType, "SEARCH_STARTS_WITH");
+    EXPECT_EQ(edits[0].searchType, "SEARCH_LINE_STARTING_WITH");
     EXPECT_EQ(edits[0].actionType, "LINE_REPLACE");
     EXPECT_EQ(edits[0].searchString, "445, admiral");
     EXPECT_EQ(edits[1].actionString, "ADMIRAL 1650.0 3851.4 2.0");
