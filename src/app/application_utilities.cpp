@@ -5,6 +5,7 @@
 #include "app/application_exception.h"
 #include "app/system_utilities.h"
 #include "platform/file_system.h"
+#include "platform/text_encoding.h"
 #include "storage/file_utilities.h"
 #include "storage/repacker_storage.h"
 
@@ -13,14 +14,7 @@ namespace {
 constexpr size_t kBytesBeforeCertificate = 8;
 
 bool endsWithGsrc(const std::wstring& name) {
-    static const std::wstring extension = L".gsrc";
-    if (name.size() < extension.size()) return false;
-    for (size_t i = 0; i < extension.size(); ++i) {
-        wchar_t c = name[name.size() - extension.size() + i];
-        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
-        if (c != extension[i]) return false;
-    }
-    return true;
+    return platform::lowerAsciiLetters(name).ends_with(L".gsrc");
 }
 
 std::wstring withoutLastThree(const std::wstring& path) { return path.substr(0, path.size() >= 3 ? path.size() - 3 : 0); }

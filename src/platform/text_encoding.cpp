@@ -136,6 +136,12 @@ std::optional<std::string> toUtf8(std::wstring_view wide) {
 }  // namespace
 
 std::optional<std::wstring> utf8ToWide(std::string_view utf8) { return toWide<false>(utf8); }
+
+std::wstring lowerAsciiLetters(std::wstring text) {
+    for (wchar_t& c : text)
+        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+    return text;
+}
 std::optional<std::string> wideToUtf8(std::wstring_view wide) { return toUtf8<false>(wide); }
 std::wstring utf8ToWideLossy(std::string_view utf8) { return *toWide<true>(utf8); }
 std::string wideToUtf8Lossy(std::wstring_view wide) { return *toUtf8<true>(wide); }

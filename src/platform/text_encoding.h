@@ -15,6 +15,10 @@ std::optional<std::wstring> utf8ToWide(std::string_view utf8);
 // nullopt when the wide string holds an unpaired surrogate or an invalid code point.
 std::optional<std::string> wideToUtf8(std::wstring_view wide);
 
+// Only the letters A to Z lowered: codes and file names compared the way
+// Windows compares ASCII names.
+std::wstring lowerAsciiLetters(std::wstring text);
+
 // Lossy variants for diagnostics: invalid input becomes U+FFFD.
 std::wstring utf8ToWideLossy(std::string_view utf8);
 std::string wideToUtf8Lossy(std::wstring_view wide);

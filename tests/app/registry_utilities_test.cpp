@@ -9,19 +9,12 @@
 #include "app/system_utilities.h"
 #include "platform/child_process.h"
 #include "support/child_roles.h"
+#include "support/exceptions.h"
 
 namespace {
 
 using namespace RegistryUtilities;
 
-ApplicationException caught(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const ApplicationException& e) {
-        return e;
-    }
-    return ApplicationException(L"", L"nothing thrown", L"", L"");
-}
 
 class RegistryTest : public testing::Test {
 protected:
@@ -73,7 +66,7 @@ TEST_F(RegistryTest, ValuesOf260CharactersCannotBeRead) {
     setStringValue(key, L"fits", std::wstring(259, L'a'));
     EXPECT_EQ(getStringValue(key, L"fits").size(), 259u);
     setStringValue(key, L"long", std::wstring(260, L'a'));
-    const auto e = caught([&] { getStringValue(key, L"long"); });
+    const auto e = applicationErrorOf([&] { getStringValue(key, L"long"); });
     EXPECT_EQ(e.name, L"REGISTRY_GET_REG_SZ_VALUE");
     EXPECT_EQ(e.info, key + L"\\long");
 }
@@ -93,7 +86,7 @@ TEST_F(RegistryTest, ReportsFailuresWithTheirCodes) {
         {[&] { createKey(key); deleteValue(key, L"v"); }, L"REGISTRY_DELETE_PARAMETER", key + L"\\v"},
     };
     for (const auto& c : cases) {
-        const auto e = caught(c.run);
+        const auto e = applicationErrorOf(c.run);
         EXPECT_EQ(e.type, L"RegistryException");
         EXPECT_EQ(e.name, c.name);
         EXPECT_EQ(e.info, c.info);

@@ -5,19 +5,12 @@
 #include <functional>
 
 #include "app/error.h"
+#include "support/exceptions.h"
 
 namespace {
 
 const std::string kAdmiral = "445, \tadmiral, \tadmiral, \tcar, \t\tADMIRAL, \tADMIRAL";
 
-std::string errorOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
 
 TEST(ColumnHelpers, GetFieldPicksTheDelimiter) {
     const struct {

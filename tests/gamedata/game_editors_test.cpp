@@ -10,17 +10,10 @@
 #include "gamedata/spec_config_factory.h"
 #include "recording_recorder.h"
 #include "support/temp_folder.h"
+#include "support/exceptions.h"
 
 namespace {
 
-std::string errorOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
 
 // The whole line of `bytes` that starts with `prefix` (there must be one).
 std::string lineStartingWith(const std::string& bytes, const std::string& prefix) {

@@ -12,17 +12,10 @@
 #include "gamedata/vehicles_ide.h"
 #include "recording_recorder.h"
 #include "support/temp_folder.h"
+#include "support/exceptions.h"
 
 namespace {
 
-std::string errorOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
 
 template <typename T>
 bool isA(const std::unique_ptr<SpecConfig>& editor) {

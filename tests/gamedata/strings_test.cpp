@@ -6,17 +6,10 @@
 
 #include "app/error.h"
 #include "support/temp_folder.h"
+#include "support/exceptions.h"
 
 namespace {
 
-std::string errorOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
 
 class StringsTest : public testing::Test {
 protected:

@@ -6,19 +6,12 @@
 
 #include "app/error.h"
 #include "support/fixtures.h"
+#include "support/exceptions.h"
 
 namespace {
 
 std::vector<char> bytes(const std::string& text) { return std::vector<char>(text.begin(), text.end()); }
 
-std::string errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "nothing thrown";
-}
 
 TEST(InstallerConfiguration, ReadsTheFullDescription) {
     InstallerConfiguration c(readFixture("description_full.xml"));

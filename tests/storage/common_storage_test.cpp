@@ -9,18 +9,15 @@
 #include "storage/whole_chunk_reader.h"
 #include "storage/win_res_image.h"
 #include "support/temp_folder.h"
+#include "support/exceptions.h"
 
 namespace {
 
 constexpr size_t MiB = 1048576;
 
 std::wstring codeOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const ApplicationException& e) {
-        return e.name + L" " + e.info;
-    }
-    return L"no exception";
+    const auto e = applicationErrorOf(f);
+    return e.name + L" " + e.info;
 }
 
 std::vector<char> pattern(size_t size) {

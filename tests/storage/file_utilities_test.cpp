@@ -5,18 +5,10 @@
 #include "app/application_exception.h"
 #include "platform/file_system.h"
 #include "support/temp_folder.h"
+#include "support/exceptions.h"
 
 namespace {
 
-template <typename F>
-ApplicationException caught(F&& f) {
-    try {
-        f();
-    } catch (const ApplicationException& e) {
-        return e;
-    }
-    return ApplicationException(L"", L"nothing thrown", L"", L"");
-}
 
 TEST(FileUtilities, ReadsSizeAndLastBytes) {
     TempFolder folder;
@@ -34,16 +26,16 @@ TEST(FileUtilities, ReportsWhatItCannotDo) {
     writeWholeFile(path, std::string("0123456789"));
     const auto missing = folder.file(L"missing");
 
-    auto e = caught([&] { FileUtilities::GetFileSize(missing); });
+    auto e = applicationErrorOf([&] { FileUtilities::GetFileSize(missing); });
     EXPECT_EQ(e.name, L"FILE_UTILITIES_GET_FILE_SIZE");
     EXPECT_EQ(e.type, L"FileUtilitiesException");
     EXPECT_EQ(e.info, missing);
 
-    e = caught([&] { FileUtilities::ReadLastNBytes(path, 8, 3); });
+    e = applicationErrorOf([&] { FileUtilities::ReadLastNBytes(path, 8, 3); });
     EXPECT_EQ(e.name, L"FILE_UTILITIES_READ_LAST_N_BYTES");
     EXPECT_EQ(e.info, path);
 
-    e = caught([&] { FileUtilities::CopyFile(missing, path); });
+    e = applicationErrorOf([&] { FileUtilities::CopyFile(missing, path); });
     EXPECT_EQ(e.name, L"FILE_UTILITIES_COPY_FILE");
     EXPECT_EQ(e.info, L"source: " + missing + L" dest: " + path);
 }

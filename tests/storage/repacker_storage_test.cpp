@@ -7,6 +7,7 @@
 #include "app/application_exception.h"
 #include "app/error.h"
 #include "support/temp_folder.h"
+#include "support/exceptions.h"
 
 namespace {
 
@@ -53,12 +54,7 @@ std::string readAll(IStorageStream& stream, size_t piece = 7) {
 }
 
 std::wstring codeOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const ApplicationException& e) {
-        return e.name;
-    }
-    return L"nothing thrown";
+    return applicationErrorOf(f).name;
 }
 
 class RepackerStorageTest : public testing::Test {

@@ -133,21 +133,11 @@ std::wstring temporaryFolder() {
 }  // namespace platform
 
 namespace platform {
-namespace {
-
-std::wstring foldAscii(std::wstring s) {
-    for (auto& c : s)
-        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
-    return s;
-}
-
-}  // namespace
-
 bool fileExistsIgnoringCase(const std::wstring& folder, const std::wstring& name) {
     if (exists(folder + L"/" + name) && !isDirectory(folder + L"/" + name)) return true;
-    const std::wstring wanted = foldAscii(name);
+    const std::wstring wanted = lowerAsciiLetters(name);
     for (const auto& entry : listDirectory(folder))
-        if (foldAscii(entry) == wanted && !isDirectory(folder + L"/" + entry)) return true;
+        if (lowerAsciiLetters(entry) == wanted && !isDirectory(folder + L"/" + entry)) return true;
     return false;
 }
 

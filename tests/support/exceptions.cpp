@@ -1,0 +1,21 @@
+#include "support/exceptions.h"
+
+#include "app/error.h"
+
+std::string errorOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+ApplicationException applicationErrorOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const ApplicationException& e) {
+        return e;
+    }
+    return ApplicationException(L"", L"(no error)", L"", L"");
+}
