@@ -54,13 +54,6 @@ bool sameNameIgnoringCase(const std::string& a, const std::string& b) {
 
 uint64_t sectorsFor(uint64_t bytes) { return (bytes + kSector - 1) / kSector; }
 
-// The name must read back exactly as given: the game stops at the first zero
-// and at 24 bytes, and the directory must keep its terminator.
-void requireStorableName(const std::string& name) {
-    if (name.size() > GtaIMG2::kMaxNameLength) throw Error("File name is too long for IMG archive");
-    if (name.empty() || name.find('\0') != std::string::npos) throw Error("Invalid file name for IMG archive");
-}
-
 // Reads until `count` bytes or the end of the file.
 uint64_t readFully(ILegacyFile& file, unsigned char* buffer, uint64_t count) {
     uint64_t done = 0;
@@ -74,6 +67,13 @@ uint64_t readFully(ILegacyFile& file, unsigned char* buffer, uint64_t count) {
 }
 
 }  // namespace
+
+// The game stops reading a name at the first zero and at 24 bytes, and the
+// directory keeps a terminator.
+void GtaIMG2::RequireStorableName(const std::string& name) {
+    if (name.size() > kMaxNameLength) throw Error("File name is too long for IMG archive");
+    if (name.empty() || name.find('\0') != std::string::npos) throw Error("Invalid file name for IMG archive");
+}
 
 std::string GtaIMG2::Entry::Name() const {
     const auto end = std::find(name.begin(), name.end(), '\0');
@@ -198,8 +198,9 @@ bool GtaIMG2::ExtractFile(const std::wstring& name, const std::wstring& destinat
     LegacyFile destination;
     if (!destination.Open(destinationPath, 1)) return false;
     seekTo(uint64_t{entry->offset} * kSector);
-    std::vector<char> buffer(kCopyBufferSize);
-    for (uint64_t left = uint64_t{entry->size} * kSector; left > 0;) {
+    const uint64_t bytes = uint64_t{entry->size} * kSector;
+    std::vector<char> buffer(static_cast<size_t>(std::min<uint64_t>(bytes, kCopyBufferSize)));
+    for (uint64_t left = bytes; left > 0;) {
         const uint32_t piece = static_cast<uint32_t>(std::min<uint64_t>(left, buffer.size()));
         const uint32_t n = file_.Read(buffer.data(), piece);
         if (n == 0) break;
@@ -212,7 +213,7 @@ bool GtaIMG2::ExtractFile(const std::wstring& name, const std::wstring& destinat
 
 bool GtaIMG2::AddFile(const std::wstring& wideName, const std::wstring& sourcePath) {
     const std::string name = narrow(wideName);
-    requireStorableName(name);
+    RequireStorableName(name);
     Entry* existing = find(name);
     const uint64_t directoryEnd = kHeaderSize + uint64_t{kEntrySize} * (count_ + (existing ? 0 : 1));
     if (!existing && directoryEnd > uint64_t{firstDataSector_} * kSector)
@@ -250,6 +251,7 @@ bool GtaIMG2::AddFile(const std::wstring& wideName, const std::wstring& sourcePa
 void GtaIMG2::PrepareForNewFiles(const std::vector<std::string>& names) {
     uint64_t newNames = 0;
     for (const std::string& name : names) {
+        RequireStorableName(name);  // before any data moves
         const bool known = std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.Name() == name; });
         if (!known) ++newNames;
     }
@@ -331,7 +333,7 @@ bool GtaIMG2::CreateOptimizedCopy(const std::wstring& destinationPath) {
 
     // Files that lie back to back in the archive are copied as one run, in
     // pieces of the copy buffer; what the archive lacks at its end is zeros.
-    std::vector<char> buffer(kCopyBufferSize);
+    std::vector<char> buffer(static_cast<size_t>(std::min<uint64_t>((next - firstSector) * kSector, kCopyBufferSize)));
     auto copyRun = [&](uint64_t start, uint64_t length) {
         if (length == 0) return;
         seekTo(start);

@@ -46,6 +46,10 @@ public:
     void PrepareForNewFiles(const std::vector<std::string>& names) override;
     ~GtaIMG2() override = default;
 
+    // Fails with an Error unless the name can be stored and read back exactly:
+    // 1 to 23 bytes, none of them zero.
+    static void RequireStorableName(const std::string& name);
+
     // The directory in memory, in directory order.
     const std::vector<Entry>& Entries() const { return entries_; }
     uint32_t FirstDataSector() const { return firstDataSector_; }

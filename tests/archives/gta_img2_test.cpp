@@ -325,6 +325,10 @@ TEST_F(GtaIMG2Test, MakesRoomWhenTheDirectoryIsFull) {
     EXPECT_EQ(errorOf([&] { archive.AddFile(L"new.dff", source); }), "We ran out of space for archive directory section!");
     EXPECT_EQ(readAll(archivePath), before);
 
+    EXPECT_EQ(errorOf([&] { archive.PrepareForNewFiles({"new.dff", std::string(24, 'x')}); }),
+              "File name is too long for IMG archive");
+    EXPECT_EQ(readAll(archivePath), before);
+
     archive.PrepareForNewFiles({"new.dff"});
     // The first file (two sectors) went to the end, behind one sector of padding.
     const uint32_t end = static_cast<uint32_t>(before.size() / kSector);

@@ -70,6 +70,22 @@ class WritesArchivesOthersRead(ImgTest):
             self.assertEqual(found[name.upper()], data.ljust(sectors(len(data)) * SECTOR, b"\0"), name)
         self.assertEqual(found["NEW.DFF"], padded(pattern(99, 7000)))
 
+    def test_add_all_in_one_pass(self):
+        files = [(f"f{i}.dff", pattern(i, 3000)) for i in range(63)]
+        self.write("full.img", write_img(files, first_sector=1))
+        os.mkdir(self.path("new"))
+        added = [(f"n{i}.txd", pattern(100 + i, 1000 * i)) for i in range(100)]
+        for name, data in added:
+            self.write(os.path.join("new", name), data)
+        self.img("add-all", self.arg("full.img"), *[self.arg(os.path.join("new", n)) for n, _d in added])
+        image = self.read("full.img")
+        self.assertEqual([e[0] for e in read_img(image)], [n for n, _d in files + added])
+        found = contents(image)
+        for name, data in files:
+            self.assertEqual(found[name.upper()], data.ljust(2 * SECTOR, b"\0"), name)
+        for name, data in added:
+            self.assertEqual(found[name.upper()], padded(data), name)
+
     def test_replace_keeps_the_stored_name(self):
         files = [("Infernus.dff", pattern(1, 100)), ("b.txd", pattern(2, 100))]
         self.write("gta3.img", write_img(files))

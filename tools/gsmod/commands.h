@@ -8,7 +8,7 @@ namespace gsmod {
 int listChunks(Args args);
 int catChunk(Args args);
 int createContainer(Args args);
-// img ls|add|extract|rm|rebuild|new: IMG archives.
+// img ls|add|add-all|extract|rm|rebuild|new: IMG archives.
 int imgCommand(Args args);
 
 }  // namespace gsmod

@@ -1,5 +1,6 @@
 // gsmod img: the game's IMG archives seen from the command line.
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 
@@ -30,6 +31,7 @@ std::string entryName(const std::wstring& name) {
         if (c <= 0 || c > 0x7F) throw UsageError("NAME must be ASCII, not \"" + utf8(name) + "\"");
         narrow.push_back(static_cast<char>(c));
     }
+    GtaIMG2::RequireStorableName(narrow);
     return narrow;
 }
 
@@ -53,6 +55,21 @@ int add(Args& args) {
     openArchive(archive, args[0]);
     archive.PrepareForNewFiles({name});
     if (!archive.AddFile(std::wstring(name.begin(), name.end()), file)) throw std::runtime_error("cannot open " + utf8(file));
+    archive.WriteDirectory();
+    return 0;
+}
+
+// Many files in one pass, each under its own file name: room is made once
+// and the directory written once, as an installation does.
+int addAll(Args& args) {
+    std::vector<std::string> names;
+    for (size_t i = 1; i < args.size(); ++i) names.push_back(entryName(baseName(args[i])));
+    GtaIMG2 archive;
+    openArchive(archive, args[0]);
+    archive.PrepareForNewFiles(names);
+    for (size_t i = 0; i < names.size(); ++i)
+        if (!archive.AddFile(std::wstring(names[i].begin(), names[i].end()), args[i + 1]))
+            throw std::runtime_error("cannot open " + utf8(args[i + 1]));
     archive.WriteDirectory();
     return 0;
 }
@@ -133,6 +150,7 @@ int create(Args& args) {
 constexpr Subcommand kSubcommands[] = {
     {L"ls", list, 1, 1, "img ls ARCHIVE"},
     {L"add", add, 2, 3, "img add ARCHIVE FILE [NAME]"},
+    {L"add-all", addAll, 2, SIZE_MAX, "img add-all ARCHIVE FILE..."},
     {L"extract", extract, 3, 3, "img extract ARCHIVE NAME OUT"},
     {L"rm", remove, 2, 2, "img rm ARCHIVE NAME"},
     {L"rebuild", rebuild, 1, 1, "img rebuild ARCHIVE"},
@@ -150,7 +168,7 @@ int imgCommand(Args args) {
             return sub.run(args);
         }
     }
-    throw UsageError("usage: gsmod img ls|add|extract|rm|rebuild|new ARCHIVE ...");
+    throw UsageError("usage: gsmod img ls|add|add-all|extract|rm|rebuild|new ARCHIVE ...");
 }
 
 }  // namespace gsmod

@@ -18,7 +18,7 @@ constexpr Command kCommands[] = {
     {L"ls", gsmod::listChunks, "ls FILE [--sign-size N]        list the chunks: name, offset, size"},
     {L"cat", gsmod::catChunk, "cat FILE CHUNK [--sign-size N] write a chunk's bytes to standard output"},
     {L"create", gsmod::createContainer, "create OUT NAME=PATH...        make a container of those files"},
-    {L"img", gsmod::imgCommand, "img ls|add|extract|rm|rebuild|new ARCHIVE ... IMG archives"},
+    {L"img", gsmod::imgCommand, "img ls|add|add-all|extract|rm|rebuild|new ARCHIVE ... IMG archives"},
 };
 
 void printUsage() {
