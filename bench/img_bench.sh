@@ -71,7 +71,7 @@ add_gsmod() { "$GSMOD" img add-all "$WORK/add.img" "${NEW_FILES[@]}"; }
 # pays for the other's dirty pages.
 settled() { sync; "$@"; }
 
-cat_ms=() add_ms=() cp_ms=() rebuild_ms=()
+cat_ms=() add_ms=() cp_ms=() cp_over_ms=() rebuild_ms=()
 for run in $(seq "$RUNS"); do
   cp "$WORK/base.img" "$WORK/cat.img"
   cp "$WORK/base.img" "$WORK/add.img"
@@ -79,6 +79,9 @@ for run in $(seq "$RUNS"); do
   add_ms+=("$(settled timed add_gsmod)")
   rm -f "$WORK/cat.img"
   cp_ms+=("$(settled timed cp "$WORK/add.img" "$WORK/copy.img")")
+  # cp onto an existing file replaces it, as the rebuild does; ext4 then
+  # forces the new data out (auto_da_alloc), as it does for a rename over a file.
+  cp_over_ms+=("$(settled timed cp "$WORK/add.img" "$WORK/copy.img")")
   rebuild_ms+=("$(settled timed "$GSMOD" img rebuild "$WORK/add.img")")
   rm -f "$WORK/copy.img" "$WORK/add.img"
 done
@@ -95,11 +98,13 @@ relisted=$("$GSMOD" img ls "$WORK/add.img" | wc -l)
 cmp -n 1048576 "$WORK/check.dff" "$WORK/new/added050.dff"
 
 cat_m=$(median "${cat_ms[@]}") add_m=$(median "${add_ms[@]}")
-cp_m=$(median "${cp_ms[@]}") rebuild_m=$(median "${rebuild_ms[@]}")
+cp_m=$(median "${cp_ms[@]}") cp_over_m=$(median "${cp_over_ms[@]}") rebuild_m=$(median "${rebuild_ms[@]}")
 add_ratio=$(ratio "$add_m" "$cat_m") rebuild_ratio=$(ratio "$rebuild_m" "$cp_m")
 echo "archive: $ENTRIES entries, $ARCHIVE_MIB MiB; median of $RUNS runs"
 echo "(a) add 100 x 1 MiB: gsmod img add-all ${add_m} ms, cat >> ${cat_m} ms: ratio $add_ratio (goal 1.5: $(verdict "$add_ratio" 1.5))"
 echo "    runs: gsmod ${add_ms[*]} / cat ${cat_ms[*]}"
 echo "(b) rebuild: gsmod img rebuild ${rebuild_m} ms, cp ${cp_m} ms: ratio $rebuild_ratio (goal 1.3: $(verdict "$rebuild_ratio" 1.3))"
 echo "    runs: gsmod ${rebuild_ms[*]} / cp ${cp_ms[*]}"
+echo "    against cp onto the existing copy (a replacement, like the rebuild's): ${cp_over_m} ms, ratio $(ratio "$rebuild_m" "$cp_over_m")"
+echo "    runs: cp onto a file ${cp_over_ms[*]}"
 echo "peak memory: add-all ${add_peak} KiB, rebuild ${rebuild_peak} KiB"

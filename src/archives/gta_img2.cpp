@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/error.h"
+#include "platform/native_file.h"
 
 namespace {
 
@@ -326,28 +327,25 @@ bool GtaIMG2::CreateOptimizedCopy(const std::wstring& destinationPath) {
     }
     if (next * kSector > kLargestPosition) throw Error(kFailure);
 
-    LegacyFile destination;
-    if (!destination.Open(destinationPath, 1)) throw Error(kFailure);
-    if (destination.Write(header.data(), static_cast<uint32_t>(header.size())) != header.size()) throw Error(kFailure);
+    // The data go from file to file inside the system where it can do that: a
+    // second handle on the archive, shared like the first.
+    platform::NativeFile source, destination;
+    if (!source.open(file_.Path(), platform::FileMode::ReadWrite)) throw Error(kFailure);
+    if (!destination.open(destinationPath, platform::FileMode::Write)) throw Error(kFailure);
+    if (destination.write(header.data(), header.size()) != static_cast<int64_t>(header.size())) throw Error(kFailure);
     header = {};
 
-    // Files that lie back to back in the archive are copied as one run, in
-    // pieces of the copy buffer; what the archive lacks at its end is zeros.
-    std::vector<char> buffer(static_cast<size_t>(std::min<uint64_t>((next - firstSector) * kSector, kCopyBufferSize)));
+    // Files that lie back to back in the archive are copied as one run; what
+    // the archive lacks at its end becomes zeros, so later files stay aligned.
     auto copyRun = [&](uint64_t start, uint64_t length) {
         if (length == 0) return;
-        seekTo(start);
-        bool atEnd = false;
-        for (uint64_t done = 0; done < length;) {
-            const uint32_t piece = static_cast<uint32_t>(std::min<uint64_t>(length - done, buffer.size()));
-            uint32_t n = 0;
-            if (!atEnd) n = static_cast<uint32_t>(readFully(file_, reinterpret_cast<unsigned char*>(buffer.data()), piece));
-            if (n < piece) {
-                atEnd = true;
-                std::fill(buffer.begin() + n, buffer.begin() + piece, '\0');
-            }
-            if (destination.Write(buffer.data(), piece) != piece) throw Error(kFailure);
-            done += piece;
+        const int64_t copied = source.copyRangeTo(destination, static_cast<int64_t>(start), static_cast<int64_t>(length));
+        if (copied < 0) throw Error(kFailure);
+        static const char zeros[kSectorSize] = {};
+        for (uint64_t left = length - static_cast<uint64_t>(copied); left > 0;) {
+            const size_t piece = static_cast<size_t>(std::min<uint64_t>(left, sizeof zeros));
+            if (destination.write(zeros, piece) != static_cast<int64_t>(piece)) throw Error(kFailure);
+            left -= piece;
         }
     };
     uint64_t runStart = 0, runLength = 0;
@@ -363,6 +361,6 @@ bool GtaIMG2::CreateOptimizedCopy(const std::wstring& destinationPath) {
         runLength = length;
     }
     copyRun(runStart, runLength);
-    destination.Close();
+    destination.close();
     return true;
 }
