@@ -227,6 +227,7 @@ bool GtaIMG2::AddFile(const std::wstring& wideName, const std::wstring& sourcePa
     const uint64_t sourceSize = source.Size();
     // The padding after the data always adds at least one byte.
     if (sourceSize / kSector + 1 > kMaxSectorsPerFile) throw Error("File is too big for IMG archive");
+    if (!open_) throw Error("Trying to write an alignment before opening an archive");
     requireGrowthFits(sourceSize + 2 * kSector);
 
     // An archive without data may end inside its own directory area; the new

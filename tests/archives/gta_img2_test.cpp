@@ -307,6 +307,9 @@ TEST_F(GtaIMG2Test, AddingToAMissingSourceChangesNothing) {
     EXPECT_FALSE(archive.AddFile(L"b.dff", folder.file(L"missing.bin")));
     EXPECT_EQ(archive.Entries().size(), 1u);
     EXPECT_EQ(readAll(archivePath), layout.bytes());
+    archive.Close();
+    EXPECT_EQ(errorOf([&] { archive.AddFile(L"b.dff", write(L"b.bin", "b")); }),
+              "Trying to write an alignment before opening an archive");
 }
 
 // Sector 1 holds 63 entries: 8 + 32 * 63 = 2024 bytes, and a 64th does not fit.
