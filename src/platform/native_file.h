@@ -36,6 +36,11 @@ public:
     int64_t seek(int64_t offset, SeekOrigin origin);
     // Current size of the open file, -1 on failure.
     int64_t size();
+    // Copies `length` bytes from `offset` in this file to the current position
+    // of `destination`, within the system where it can (no trip through the
+    // program's memory). Bytes copied, fewer when this file ends first, or -1
+    // when the system refuses. This file's own position is left undefined.
+    int64_t copyRangeTo(NativeFile& destination, int64_t offset, int64_t length);
 
 private:
     static constexpr intptr_t kInvalid = -1;

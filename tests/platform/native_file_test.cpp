@@ -90,3 +90,22 @@ TEST(NativeFile, OpensNonAsciiNames) {
 }
 
 }  // namespace
+
+TEST(NativeFileRange, CopiesARangeToTheDestinationPosition) {
+    TempFolder folder;
+    std::string bytes(3 * 1024 * 1024 + 77, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 4096);
+    writeWholeFile(folder.file(L"source.bin"), bytes);
+    platform::NativeFile source, destination;
+    ASSERT_TRUE(source.open(folder.file(L"source.bin"), FileMode::ReadWrite));
+    ASSERT_TRUE(destination.open(folder.file(L"out.bin"), FileMode::Write));
+    ASSERT_EQ(destination.write("head", 4), 4);
+    EXPECT_EQ(source.copyRangeTo(destination, 1000, 2 * 1024 * 1024 + 5), 2 * 1024 * 1024 + 5);
+    // Past the end of the source: only what is there.
+    EXPECT_EQ(source.copyRangeTo(destination, static_cast<int64_t>(bytes.size()) - 10, 100), 10);
+    EXPECT_EQ(destination.write("tail", 4), 4);
+    destination.close();
+    const auto out = readWholeFile(folder.file(L"out.bin"));
+    const std::string expected = "head" + bytes.substr(1000, 2 * 1024 * 1024 + 5) + bytes.substr(bytes.size() - 10) + "tail";
+    EXPECT_EQ(std::string(out.begin(), out.end()), expected);
+}

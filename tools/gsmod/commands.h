@@ -14,5 +14,7 @@ int attachPackage(Args args);
 int showDescription(Args args);
 int verifyPackage(Args args);
 int describePackage(Args args);
+// img ls|add|add-all|extract|rm|rebuild|new: IMG archives.
+int imgCommand(Args args);
 
 }  // namespace gsmod

@@ -23,6 +23,7 @@ constexpr Command kCommands[] = {
     {L"cfg", gsmod::showDescription, "cfg FILE [--sign-size N]       write the deciphered description"},
     {L"describe", gsmod::describePackage, "describe FILE [--language L]   the description as the installer reads it"},
     {L"verify", gsmod::verifyPackage, "verify FILE                    check the package's check tail"},
+    {L"img", gsmod::imgCommand, "img ls|add|add-all|extract|rm|rebuild|new ARCHIVE ... IMG archives"},
 };
 
 void printUsage() {

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "platform/posix/posix_path.h"
@@ -48,7 +50,10 @@ bool NativeFile::open(const std::wstring& path, FileMode mode) {
         ::close(fd);
         return false;
     }
-    if ((rule.flags & O_TRUNC) && ftruncate(fd, 0) != 0) {
+    // An empty file is left alone: ext4 takes a truncation to zero as the
+    // start of a rewrite and forces the new data to disk when it is closed.
+    struct stat now {};
+    if ((rule.flags & O_TRUNC) && (fstat(fd, &now) != 0 || now.st_size > 0) && ftruncate(fd, 0) != 0) {
         ::close(fd);
         return false;
     }
@@ -99,6 +104,33 @@ int64_t NativeFile::size() {
     struct stat st {};
     if (fstat(static_cast<int>(handle_), &st) != 0) return -1;
     return static_cast<int64_t>(st.st_size);
+}
+
+int64_t NativeFile::copyRangeTo(NativeFile& destination, int64_t offset, int64_t length) {
+    const int in = static_cast<int>(handle_), out = static_cast<int>(destination.handle_);
+    off_t from = static_cast<off_t>(offset);
+    int64_t done = 0;
+    // In the kernel first; a file system that cannot do that gets a buffer.
+    while (done < length) {
+        const ssize_t n = ::copy_file_range(in, &from, out, nullptr, static_cast<size_t>(length - done), 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) && done == 0) break;
+        if (n < 0) return -1;
+        if (n == 0) return done;
+        done += n;
+    }
+    if (done == length) return done;
+    std::vector<char> buffer(static_cast<size_t>(std::min<int64_t>(length, 1 << 20)));
+    while (done < length) {
+        const size_t piece = static_cast<size_t>(std::min<int64_t>(length - done, static_cast<int64_t>(buffer.size())));
+        const ssize_t n = ::pread(in, buffer.data(), piece, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        if (destination.write(buffer.data(), static_cast<size_t>(n)) != n) return -1;
+        done += n;
+    }
+    return done;
 }
 
 }  // namespace platform

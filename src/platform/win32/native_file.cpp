@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace platform {
 namespace {
 
@@ -68,6 +71,23 @@ int64_t NativeFile::size() {
     LARGE_INTEGER size;
     if (!GetFileSizeEx(asHandle(handle_), &size)) return -1;
     return size.QuadPart;
+}
+
+// Windows has no in-system copy of a range between two open files; the data
+// pass through one buffer.
+int64_t NativeFile::copyRangeTo(NativeFile& destination, int64_t offset, int64_t length) {
+    if (seek(offset, SeekOrigin::Begin) != offset) return -1;
+    std::vector<char> buffer(static_cast<size_t>(std::min<int64_t>(length, 1 << 20)));
+    int64_t done = 0;
+    while (done < length) {
+        const size_t piece = static_cast<size_t>(std::min<int64_t>(length - done, static_cast<int64_t>(buffer.size())));
+        const int64_t n = read(buffer.data(), piece);
+        if (n < 0) return -1;
+        if (n == 0) break;
+        if (destination.write(buffer.data(), static_cast<size_t>(n)) != n) return -1;
+        done += n;
+    }
+    return done;
 }
 
 }  // namespace platform
