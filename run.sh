@@ -29,6 +29,11 @@ step gsmod verify admiral.gsrc
 "$gsmod" verify "$work/admiral.gsrc"
 step gsmod describe admiral.gsrc --language ru
 "$gsmod" describe "$work/admiral.gsrc" --language ru
+step gsmod img new gta3.img --room 100, then add the model and list it
+"$gsmod" img new "$work/gta3.img" --room 100
+"$gsmod" img add "$work/gta3.img" "$mod/admiral.dff"
+"$gsmod" img add "$work/gta3.img" "$mod/admiral.txd"
+"$gsmod" img ls "$work/gta3.img"
 step gsmod attach gearsmithy admiral.gsrc -o setup.exe
 "$gsmod" attach "$installer" "$work/admiral.gsrc" -o "$work/setup.exe"
 chmod +x "$work/setup.exe"
