@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include "platform/console.h"
+#include "platform/file_system.h"
 #include "platform/text_encoding.h"
 #include "storage/repacker_storage.h"
 
@@ -45,6 +46,20 @@ uint32_t takeSignSize(Args& args) {
 
 void expectCount(const Args& args, size_t min, size_t max, const char* usage) {
     if (args.size() < min || args.size() > max) throw UsageError(std::string("usage: gsmod ") + usage);
+}
+
+void writeThroughPartial(const std::wstring& out, const std::function<void(const std::wstring& partial)>& write) {
+    const std::wstring partial = out + L".partial";
+    try {
+        write(partial);
+    } catch (...) {
+        platform::removeFile(partial);
+        throw;
+    }
+    if (!platform::renameReplacing(partial, out)) {
+        platform::removeFile(partial);
+        throw std::runtime_error("cannot write " + utf8(out));
+    }
 }
 
 void printLine(const std::string& utf8) {

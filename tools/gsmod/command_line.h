@@ -1,6 +1,7 @@
 #pragma once
 // Argument helpers shared by the gsmod commands.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -24,6 +25,10 @@ uint32_t parseUnsigned(const std::wstring& text, const std::wstring& what);
 // The sign size given with --sign-size, or that of an unsigned file.
 uint32_t takeSignSize(Args& args);
 void expectCount(const Args& args, size_t min, size_t max, const char* usage);
+
+// Writes `out` through a file beside it: `write` fills OUT.partial, which
+// replaces `out` only when all went well, so a failure leaves nothing behind.
+void writeThroughPartial(const std::wstring& out, const std::function<void(const std::wstring& partial)>& write);
 
 void printLine(const std::string& utf8);
 std::string utf8(const std::wstring& wide);

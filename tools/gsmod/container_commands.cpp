@@ -35,9 +35,7 @@ int catChunk(Args args) {
 
 int createContainer(Args args) {
     if (args.size() < 1) throw UsageError("usage: gsmod create OUT NAME=PATH...");
-    const std::wstring out = args[0];
-    const std::wstring partial = out + L".partial";
-    try {
+    writeThroughPartial(args[0], [&](const std::wstring& partial) {
         auto storage = std::make_shared<RepackerStorage>(partial, 1, RepackerStorage::kUnsignedSignSize);
         std::vector<char> buffer(RepackerStorage::kReadBufferSize);
         for (size_t i = 1; i < args.size(); ++i) {
@@ -56,14 +54,7 @@ int createContainer(Args args) {
             stream->FinishChunk();
         }
         storage->Close();
-    } catch (...) {
-        platform::removeFile(partial);
-        throw;
-    }
-    if (!platform::renameReplacing(partial, out)) {
-        platform::removeFile(partial);
-        throw std::runtime_error("cannot write " + utf8(out));
-    }
+    });
     return 0;
 }
 

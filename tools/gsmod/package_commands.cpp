@@ -37,20 +37,12 @@ void writeOut(const std::vector<char>& bytes) {
 // Writes a container through `fill`, replaces its closing tail by the check
 // tail and only then moves it to `out`: a failure leaves no file behind.
 void writeSealedPackage(const std::wstring& out, const std::function<void(RepackerStorage&)>& fill) {
-    const std::wstring partial = out + L".partial";
-    try {
+    writeThroughPartial(out, [&](const std::wstring& partial) {
         auto storage = std::make_shared<RepackerStorage>(partial, 1, RepackerStorage::kUnsignedSignSize);
         fill(*storage);
         storage->Close();
         CheckTail::Seal(partial);
-    } catch (...) {
-        platform::removeFile(partial);
-        throw;
-    }
-    if (!platform::renameReplacing(partial, out)) {
-        platform::removeFile(partial);
-        throw std::runtime_error("cannot write " + utf8(out));
-    }
+    });
 }
 
 // Copies `length` bytes of a file (all of it when nullopt) into a new chunk.
