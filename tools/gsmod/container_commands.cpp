@@ -3,7 +3,6 @@
 
 #include "commands.h"
 #include "platform/console.h"
-#include "platform/file_system.h"
 #include "storage/legacy_file.h"
 #include "storage/repacker_storage.h"
 
