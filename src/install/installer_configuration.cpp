@@ -54,12 +54,7 @@ std::vector<ConfigurationFile> InstallerConfiguration::GetFiles() {
     return files;
 }
 
-size_t InstallerConfiguration::GetFileCount() {
-    if (!SelectSection("files")) throw Error("Can't select the files section");
-    size_t count = 0;
-    if (SelectItem("file")) do ++count; while (NextItem());
-    return count;
-}
+size_t InstallerConfiguration::GetFileCount() { return CountItems("files", "file", "Can't select the files section"); }
 
 std::vector<ConfigurationLineEdit> InstallerConfiguration::GetLineEdits() {
     std::vector<ConfigurationLineEdit> edits;
@@ -79,8 +74,12 @@ std::vector<ConfigurationLineEdit> InstallerConfiguration::GetLineEdits() {
 }
 
 size_t InstallerConfiguration::GetLineEditCount() {
-    if (!SelectSection("strings")) throw Error("Can't select the string section");
+    return CountItems("strings", "string", "Can't select the string section");
+}
+
+size_t InstallerConfiguration::CountItems(const char* section, const char* item, const char* missingSection) {
+    if (!SelectSection(section)) throw Error(missingSection);
     size_t count = 0;
-    if (SelectItem("string")) do ++count; while (NextItem());
+    if (SelectItem(item)) do ++count; while (NextItem());
     return count;
 }

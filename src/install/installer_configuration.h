@@ -38,4 +38,8 @@ public:
     size_t GetFileCount();
     std::vector<ConfigurationLineEdit> GetLineEdits();
     size_t GetLineEditCount();
+
+private:
+    // Items of that name in the section; Error `missingSection` without it.
+    size_t CountItems(const char* section, const char* item, const char* missingSection);
 };
