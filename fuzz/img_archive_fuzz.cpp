@@ -3,7 +3,7 @@
 // write the directory and make an optimized copy.
 #include <string>
 
-#include "app/error.h"
+#include "errors/error.h"
 #include "archives/gta_img2.h"
 #include "fuzz_input_file.h"
 #include "platform/native_file.h"

@@ -1,8 +1,8 @@
 // Reads arbitrary bytes as a package configuration, every section of it.
 #include <vector>
 
-#include "app/application_exception.h"
-#include "app/error.h"
+#include "errors/application_exception.h"
+#include "errors/error.h"
 #include "install/installer_configuration.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

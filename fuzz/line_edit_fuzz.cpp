@@ -8,7 +8,7 @@
 #include <list>
 #include <string>
 
-#include "app/error.h"
+#include "errors/error.h"
 #include "fuzz_input_file.h"
 #include "gamedata/column_helpers.h"
 #include "gamedata/spec_config_factory.h"

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/application_exception.h"
-#include "app/error.h"
+#include "errors/application_exception.h"
+#include "errors/error.h"
 #include "fuzz_input_file.h"
 #include "storage/common_storage.h"
 #include "storage/package_cipher.h"

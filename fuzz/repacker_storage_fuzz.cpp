@@ -1,8 +1,8 @@
 // Opens an arbitrary file as a container and reads everything it claims to hold.
 #include <memory>
 
-#include "app/application_exception.h"
-#include "app/error.h"
+#include "errors/application_exception.h"
+#include "errors/error.h"
 #include "fuzz_input_file.h"
 #include "storage/repacker_storage.h"
 

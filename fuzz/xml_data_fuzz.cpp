@@ -1,7 +1,7 @@
 // Parses arbitrary bytes as a mod description and asks every question of it.
 #include <vector>
 
-#include "app/application_exception.h"
+#include "errors/application_exception.h"
 #include "description/xml_data.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "app/application_exception.h"
-#include "app/system_utilities.h"
+#include "errors/application_exception.h"
+#include "system/system_utilities.h"
 #include "platform/file_system.h"
 #include "platform/text_encoding.h"
 #include "storage/file_utilities.h"

@@ -4,9 +4,9 @@
 // as start-up reports them: a message box, then the help page.
 #include <string>
 
-#include "app/application_exception.h"
+#include "errors/application_exception.h"
 #include "app/application_utilities.h"
-#include "app/error_report.h"
+#include "errors/error_report.h"
 #include "app/runtime_configurator.h"
 #include "description/xml_data.h"
 #include "install/game_data.h"

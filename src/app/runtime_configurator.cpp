@@ -1,6 +1,6 @@
 #include "app/runtime_configurator.h"
 
-#include "app/application_exception.h"
+#include "errors/application_exception.h"
 #include "description/xml_data.h"
 #include "storage/common_storage.h"
 

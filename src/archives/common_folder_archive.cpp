@@ -1,6 +1,6 @@
 #include "archives/common_folder_archive.h"
 
-#include "app/error.h"
+#include "errors/error.h"
 #include "platform/file_system.h"
 #include "storage/legacy_file.h"
 #include "storage/legacy_path.h"

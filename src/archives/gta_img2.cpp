@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/error.h"
+#include "errors/error.h"
 #include "platform/native_file.h"
 
 namespace {

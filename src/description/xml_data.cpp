@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/application_exception.h"
+#include "errors/application_exception.h"
 #include "platform/text_encoding.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "gamedata/column_helpers.h"
 
-#include "app/error.h"
+#include "errors/error.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "gamedata/default_spec_config.h"
 
-#include "app/error.h"
-#include "install/install_log.h"
+#include "errors/error.h"
+#include "gamedata/edit_log.h"
 
 bool DefaultSpecConfig::applyEdit(SearchType searchType, const std::string& searchString, ModifyType modifyType,
                                   const std::string& actionString,
                                   const std::shared_ptr<ILineEditRecorder>& recorder, const std::wstring& path,
                                   bool apply) {
-    InstallLog::write("DefaultSpecConfig: " + searchString + " to " + actionString);
+    gamedata::logEdit("DefaultSpecConfig: " + searchString + " to " + actionString);
     if (apply) {
         // A miss is not checked here: replacing then fails on the missing selection.
         search(searchType, searchString);

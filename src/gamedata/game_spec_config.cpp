@@ -1,9 +1,9 @@
 #include "gamedata/game_spec_config.h"
 
-#include "app/error.h"
+#include "errors/error.h"
 #include "gamedata/column_helpers.h"
 #include "gamedata/model_catalog.h"
-#include "install/install_log.h"
+#include "gamedata/edit_log.h"
 #include "platform/text_encoding.h"
 
 namespace Gta::Sa {
@@ -48,7 +48,7 @@ bool GameSpecConfig::applyEdit(SearchType searchType, const std::string& searchS
             localSearch = replaceField(localSearch, source.column, value);
             localAction = replaceField(localAction, source.column, value);
         }
-        InstallLog::write(defaultModel() + " is going to be replaced with " + chosenModel());
+        gamedata::logEdit(defaultModel() + " is going to be replaced with " + chosenModel());
     }
 
     if (apply) {

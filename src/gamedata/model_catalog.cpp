@@ -1,6 +1,6 @@
 #include "gamedata/model_catalog.h"
 
-#include "app/error.h"
+#include "errors/error.h"
 #include "gamedata/catalog_table.h"
 
 namespace gamedata {

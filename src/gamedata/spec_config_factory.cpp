@@ -2,14 +2,14 @@
 
 #include <new>
 
-#include "app/error.h"
+#include "errors/error.h"
 #include "gamedata/carcols_dat.h"
 #include "gamedata/carmods_dat.h"
 #include "gamedata/default_spec_config.h"
 #include "gamedata/handling_cfg.h"
 #include "gamedata/model_catalog.h"
 #include "gamedata/vehicles_ide.h"
-#include "install/install_log.h"
+#include "gamedata/edit_log.h"
 
 namespace {
 
@@ -21,32 +21,32 @@ std::wstring fileNameOf(const std::wstring& path) {
 std::unique_ptr<SpecConfig> makeEditor(int gameType, const std::string& defaultModel,
                                        const std::string& chosenModel, const std::wstring& path) {
     if (defaultModel == kNoModelName || chosenModel == kNoModelName) {
-        InstallLog::write("Doing unspicified install");
+        gamedata::logEdit("Doing unspicified install");
         return std::make_unique<DefaultSpecConfig>();
     }
     if (gameType != gamedata::kGameSanAndreas) {
-        InstallLog::write("Game type unknown");
+        gamedata::logEdit("Game type unknown");
         return std::make_unique<DefaultSpecConfig>();
     }
-    InstallLog::write("Game type is GTA SA");
+    gamedata::logEdit("Game type is GTA SA");
     const std::wstring name = fileNameOf(path);
     if (name == L"vehicles.ide") {
-        InstallLog::write("File type is vehicles.ide");
+        gamedata::logEdit("File type is vehicles.ide");
         return std::make_unique<Gta::Sa::VehiclesIde>();
     }
     if (name == L"carcols.dat") {
-        InstallLog::write("File type is carcols.dat");
+        gamedata::logEdit("File type is carcols.dat");
         return std::make_unique<Gta::Sa::CarcolsDat>();
     }
     if (name == L"carmods.dat") {
-        InstallLog::write("File type is carmods.dat");
+        gamedata::logEdit("File type is carmods.dat");
         return std::make_unique<Gta::Sa::CarmodsDat>();
     }
     if (name == L"handling.cfg") {
-        InstallLog::write("File type is handling.cfg");
+        gamedata::logEdit("File type is handling.cfg");
         return std::make_unique<Gta::Sa::HandlingCfg>();
     }
-    InstallLog::write("File type is unknown");
+    gamedata::logEdit("File type is unknown");
     return std::make_unique<DefaultSpecConfig>();
 }
 

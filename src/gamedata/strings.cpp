@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/error.h"
+#include "errors/error.h"
 #include "gamedata/token_search.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "app/error.h"
+#include "errors/error.h"
 
 namespace {
 

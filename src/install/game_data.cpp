@@ -1,7 +1,8 @@
 #include "install/game_data.h"
 
-#include "app/system_utilities.h"
+#include "system/system_utilities.h"
 #include "install/hooks.h"
+#include "install/install_log.h"
 
 GameData::GameData() : hooks_(std::make_unique<HookManager>()) {
     hooks_->registerHook(L"FormatInstallSettingsHook", std::make_shared<FormatInstallSettingsHook>());
@@ -12,6 +13,7 @@ GameData::GameData() : hooks_(std::make_unique<HookManager>()) {
     hooks_->registerHook(L"PostInstallHook", std::make_shared<PostInstallHook>());
     hooks_->registerHook(L"PostUninstallHook", std::make_shared<PostUninstallHook>());
     hooks_->registerHook(L"CheckGameRunningHook", std::make_shared<CheckGameRunningHook>());
+    gamedata::setEditLog(std::make_shared<InstallLogEditLog>());
 }
 
 std::vector<TemplateLanguage> GameData::languages() {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "core/install_settings.h"
+#include "install/install_settings.h"
 #include "gamedata/model_catalog.h"
 #include "install/hook_manager.h"
-#include "ui/template_images.h"
-#include "ui/template_strings.h"
+#include "templates/template_images.h"
+#include "templates/template_strings.h"
 
 class IGameData {
 public:

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/install_settings.h"
+#include "install/install_settings.h"
 
 // A named step run at a fixed moment around installation; it may change the
 // record it is given.

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "gamedata/edit_log.h"
 #include "platform/clock.h"
 
 class InstallLog {
@@ -24,4 +25,10 @@ public:
     static std::string timeStamp(const platform::LocalTime& time);
     // The process-wide lock around each append.
     static std::mutex& mutex();
+};
+
+// The editors' notes, written into the install log.
+class InstallLogEditLog : public gamedata::IEditLog {
+public:
+    void write(const std::string& utf8Message) override { InstallLog::write(utf8Message); }
 };

@@ -2,8 +2,8 @@
 // check for a running game.
 #include <ctime>
 
-#include "app/registry_utilities.h"
-#include "app/system_utilities.h"
+#include "system/registry_utilities.h"
+#include "system/system_utilities.h"
 #include "install/game_data.h"
 #include "install/hooks.h"
 

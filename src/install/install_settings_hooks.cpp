@@ -1,8 +1,8 @@
 // The hooks around the user's settings: forming them, the language choice and
 // the check of the install path.
-#include "app/application_exception.h"
-#include "app/registry_utilities.h"
-#include "app/system_utilities.h"
+#include "errors/application_exception.h"
+#include "system/registry_utilities.h"
+#include "system/system_utilities.h"
 #include "install/game_data.h"
 #include "install/hooks.h"
 #include "platform/file_system.h"

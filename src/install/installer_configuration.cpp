@@ -1,6 +1,6 @@
 #include "install/installer_configuration.h"
 
-#include "app/error.h"
+#include "errors/error.h"
 
 InstallerConfiguration::InstallerConfiguration(std::vector<char> deciphered) { Parse(std::move(deciphered)); }
 

@@ -17,8 +17,9 @@ std::optional<std::wstring> userLanguage();
 // The local calendar year.
 int currentLocalYear();
 
-// The first bytes of the running program's image as loaded (its headers);
-// nullopt when they cannot be read.
-std::optional<std::vector<uint8_t>> ownImageHeaders();
+// Size of the certificate table of the running program's image: 0 when it is
+// unsigned or not a PE image at all; nullopt when its headers cannot be read
+// or are damaged.
+std::optional<uint32_t> ownCertificateAreaSize();
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 #include "storage/aes_cipher.h"
 
-#include "app/error.h"
+#include "errors/error.h"
 
 namespace {
 

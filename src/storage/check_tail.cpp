@@ -1,6 +1,6 @@
 #include "storage/check_tail.h"
 
-#include "app/error.h"
+#include "errors/error.h"
 #include "storage/file_hash_calculator.h"
 #include "storage/legacy_file.h"
 #include "storage/sequence_xorer.h"

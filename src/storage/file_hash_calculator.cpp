@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/application_exception.h"
-#include "app/error.h"
+#include "errors/application_exception.h"
+#include "errors/error.h"
 #include "storage/legacy_file.h"
 
 std::vector<char> FileHashCalculator::Calculate() {

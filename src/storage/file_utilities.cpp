@@ -1,6 +1,6 @@
 #include "storage/file_utilities.h"
 
-#include "app/application_exception.h"
+#include "errors/application_exception.h"
 #include "platform/file_system.h"
 #include "platform/native_file.h"
 

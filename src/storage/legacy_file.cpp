@@ -1,6 +1,6 @@
 #include "storage/legacy_file.h"
 
-#include "app/error.h"
+#include "errors/error.h"
 
 bool BasicFile::Open(const std::string& path, int mode) {
     // Narrow paths are taken byte by byte, as the callers that use them expect.

@@ -1,6 +1,6 @@
 #include "storage/legacy_path.h"
 
-#include "app/error.h"
+#include "errors/error.h"
 #include "platform/file_system.h"
 
 namespace {

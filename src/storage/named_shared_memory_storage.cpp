@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "app/application_exception.h"
+#include "errors/application_exception.h"
 
 namespace {
 

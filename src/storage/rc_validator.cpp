@@ -1,6 +1,6 @@
 #include "storage/rc_validator.h"
 
-#include "app/application_exception.h"
+#include "errors/application_exception.h"
 #include "storage/check_tail.h"
 #include "storage/file_hash_calculator.h"
 #include "storage/file_utilities.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <random>
 
-#include "app/application_exception.h"
-#include "app/error.h"
+#include "errors/application_exception.h"
+#include "errors/error.h"
 #include "storage/string_utilities.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "storage/string_utilities.h"
 
-#include "app/application_exception.h"
+#include "errors/application_exception.h"
 #include "platform/text_encoding.h"
 
 namespace StringUtilities {

@@ -1,6 +1,6 @@
 #include "storage/win_res_storage.h"
 
-#include "app/application_exception.h"
+#include "errors/application_exception.h"
 #include "platform/resources.h"
 
 std::vector<char> WinResStorage::LoadFile(const std::wstring& name) {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/application_exception.h"
+#include "errors/application_exception.h"
 #include "platform/file_system.h"
 #include "storage/package_cipher.h"
 #include "storage/repacker_storage.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/error.h"
+#include "errors/error.h"
 #include "archives/common_folder_archive.h"
 #include "archives/gta_img2.h"
 #include "platform/file_system.h"

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "app/error.h"
+#include "errors/error.h"
 #include "platform/file_system.h"
 #include "platform/native_file.h"
 #include "support/temp_folder.h"

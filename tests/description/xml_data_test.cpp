@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/application_exception.h"
+#include "errors/application_exception.h"
 #include "support/fixtures.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "app/error.h"
+#include "errors/error.h"
 #include "fixtures.h"
 #include "gamedata/game_spec_config.h"
 #include "gamedata/spec_config_factory.h"

@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-#include "app/error.h"
+#include "errors/error.h"
 #include "fixtures.h"
 #include "gamedata/column_helpers.h"
 #include "gamedata/strings.h"

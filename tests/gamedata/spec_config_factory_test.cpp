@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "app/error.h"
+#include "errors/error.h"
 #include "gamedata/carcols_dat.h"
 #include "gamedata/carmods_dat.h"
 #include "gamedata/default_spec_config.h"

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "app/error.h"
+#include "errors/error.h"
 #include "support/temp_folder.h"
 #include "support/exceptions.h"
 

@@ -6,8 +6,8 @@
 #include <ctime>
 #include <thread>
 
-#include "app/registry_utilities.h"
-#include "app/system_utilities.h"
+#include "system/registry_utilities.h"
+#include "system/system_utilities.h"
 #include "install/game_data.h"
 #include "platform/child_process.h"
 #include "platform/file_system.h"

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "app/error.h"
+#include "errors/error.h"
 #include "support/fixtures.h"
 #include "support/exceptions.h"
 

@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "app/error.h"
+#include "errors/error.h"
 #include "storage/package_cipher.h"
 
 #ifdef GS_HAVE_OPENSSL

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/application_exception.h"
-#include "app/error.h"
+#include "errors/application_exception.h"
+#include "errors/error.h"
 #include "storage/package_cipher.h"
 #include "storage/repacker_image.h"
 #include "storage/whole_chunk_reader.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/error.h"
+#include "errors/error.h"
 #include "platform/file_system.h"
 #include "support/temp_folder.h"
 

@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "app/application_exception.h"
+#include "errors/application_exception.h"
 #include "storage/check_tail.h"
 #include "storage/file_hash_calculator.h"
 #include "storage/repacker_storage.h"

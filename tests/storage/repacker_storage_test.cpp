@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "app/application_exception.h"
-#include "app/error.h"
+#include "errors/application_exception.h"
+#include "errors/error.h"
 #include "support/temp_folder.h"
 #include "support/exceptions.h"
 

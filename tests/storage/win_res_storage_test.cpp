@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/application_exception.h"
+#include "errors/application_exception.h"
 #include "storage/common_storage.h"
 #include "support/temp_folder.h"
 

@@ -5,7 +5,7 @@
 #include <thread>
 #include <map>
 
-#include "app/registry_utilities.h"
+#include "system/registry_utilities.h"
 #include "platform/console.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "support/exceptions.h"
 
-#include "app/error.h"
+#include "errors/error.h"
 
 std::string errorOf(const std::function<void()>& call) {
     try {

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "app/application_exception.h"
+#include "errors/application_exception.h"
 
 // The message of the Error the call throws; "(no error)" when it throws none.
 std::string errorOf(const std::function<void()>& call);

@@ -2,7 +2,7 @@
 // both of its readers, so an author sees exactly what players will get.
 #include <string>
 
-#include "app/error.h"
+#include "errors/error.h"
 #include "commands.h"
 #include "description/xml_data.h"
 #include "install/installer_configuration.h"

@@ -2,7 +2,7 @@
 #include <exception>
 #include <string>
 
-#include "app/application_exception.h"
+#include "errors/application_exception.h"
 #include "commands.h"
 #include "platform/console.h"
 

@@ -7,8 +7,8 @@
 #include <set>
 #include <stdexcept>
 
-#include "app/application_exception.h"
-#include "app/error.h"
+#include "errors/application_exception.h"
+#include "errors/error.h"
 #include "commands.h"
 #include "description/xml_data.h"
 #include "install/installer_configuration.h"

@@ -1,5 +1,7 @@
 #include "platform/system_info.h"
 
+#include "platform/pe_image.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -42,6 +44,9 @@ int currentLocalYear() {
     return local.tm_year + 1900;
 }
 
+namespace {
+
+// The first bytes of the running program's image: its headers.
 std::optional<std::vector<uint8_t>> ownImageHeaders() {
     std::ifstream image("/proc/self/exe", std::ios::binary);
     if (!image) return std::nullopt;
@@ -49,6 +54,13 @@ std::optional<std::vector<uint8_t>> ownImageHeaders() {
     image.read(reinterpret_cast<char*>(headers.data()), static_cast<std::streamsize>(headers.size()));
     headers.resize(static_cast<size_t>(image.gcount()));
     return headers;
+}
+
+}  // namespace
+
+std::optional<uint32_t> ownCertificateAreaSize() {
+    const auto headers = ownImageHeaders();
+    return headers ? certificateTableSize(*headers) : std::nullopt;
 }
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/system_info.h"
 
+#include "platform/pe_image.h"
+
 #include <windows.h>
 
 #include <cstring>
@@ -29,6 +31,9 @@ int currentLocalYear() {
 
 // The headers of the loaded image, read where the loader mapped them: the
 // region holding them is committed and readable as long as the module lives.
+namespace {
+
+// The first bytes of the running program's image: its headers.
 std::optional<std::vector<uint8_t>> ownImageHeaders() {
     const auto* base = reinterpret_cast<const uint8_t*>(GetModuleHandleW(nullptr));
     if (!base) return std::nullopt;
@@ -38,6 +43,13 @@ std::optional<std::vector<uint8_t>> ownImageHeaders() {
         static_cast<size_t>(reinterpret_cast<const uint8_t*>(region.BaseAddress) + region.RegionSize - base);
     const size_t size = readable < 4096 ? readable : 4096;
     return std::vector<uint8_t>(base, base + size);
+}
+
+}  // namespace
+
+std::optional<uint32_t> ownCertificateAreaSize() {
+    const auto headers = ownImageHeaders();
+    return headers ? certificateTableSize(*headers) : std::nullopt;
 }
 
 }  // namespace platform

@@ -1,7 +1,6 @@
-#include "app/system_utilities.h"
+#include "system/system_utilities.h"
 
-#include "app/application_exception.h"
-#include "app/pe_image.h"
+#include "errors/application_exception.h"
 #include "platform/processes.h"
 #include "platform/system_info.h"
 
@@ -40,8 +39,7 @@ uint32_t findProcess(const std::wstring& executableName) {
 }
 
 uint32_t getCertificateAreaSize() {
-    const auto headers = platform::ownImageHeaders();
-    const auto size = headers ? certificateTableSize(*headers) : std::nullopt;
+    const auto size = platform::ownCertificateAreaSize();
     if (!size) throw failure(L"SYSTEM_UTILITIES_GET_SIGN_SIZE", L"Cannot make a digital sign size");
     return *size;
 }

@@ -1,6 +1,6 @@
-#include "app/error_report.h"
+#include "errors/error_report.h"
 
-#include "app/help_link.h"
+#include "errors/help_link.h"
 #include "platform/desktop.h"
 
 void reportError(const ApplicationException& e, const std::wstring& gameAlias,

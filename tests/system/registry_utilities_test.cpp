@@ -1,12 +1,12 @@
-#include "app/registry_utilities.h"
+#include "system/registry_utilities.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <random>
 
-#include "app/application_exception.h"
-#include "app/system_utilities.h"
+#include "errors/application_exception.h"
+#include "system/system_utilities.h"
 #include "platform/child_process.h"
 #include "support/child_roles.h"
 #include "support/exceptions.h"

@@ -1,6 +1,6 @@
-#include "app/registry_utilities.h"
+#include "system/registry_utilities.h"
 
-#include "app/application_exception.h"
+#include "errors/application_exception.h"
 #include "platform/registry.h"
 
 namespace RegistryUtilities {

@@ -1,10 +1,10 @@
-#include "ui/template_strings.h"
+#include "templates/template_strings.h"
 
 #include <utility>
 
-#include "app/help_link.h"
+#include "errors/help_link.h"
 #include "storage/string_utilities.h"
-#include "ui/template_string_rows.h"
+#include "templates/template_string_rows.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "app/application_exception.h"
+#include "errors/application_exception.h"
 
 void reportError(const ApplicationException& e, const std::wstring& gameAlias,
                  const std::optional<std::wstring>& modId);

@@ -1,4 +1,4 @@
-#include "app/system_utilities.h"
+#include "system/system_utilities.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/pe_image.h"
+#include "platform/pe_image.h"
 
 namespace {
 

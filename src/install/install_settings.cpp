@@ -1,4 +1,4 @@
-#include "core/install_settings.h"
+#include "install/install_settings.h"
 
 bool isSwitchOn(const InstallFlags& flags, const std::wstring& key) {
     const auto it = flags.find(key);

@@ -1,10 +1,10 @@
-#include "ui/template_images.h"
+#include "templates/template_images.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "ui/template_strings.h"
+#include "templates/template_strings.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "app/pe_image.h"
+#include "platform/pe_image.h"
 
 #include <gtest/gtest.h>
 
-#include "app/system_utilities.h"
+#include "system/system_utilities.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/help_link.h"
+#include "errors/help_link.h"
 
 #include "platform/text_encoding.h"
 

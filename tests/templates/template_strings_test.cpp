@@ -1,4 +1,4 @@
-#include "ui/template_strings.h"
+#include "templates/template_strings.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/help_link.h"
+#include "errors/help_link.h"
 
 namespace {
 

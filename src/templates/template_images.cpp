@@ -1,4 +1,4 @@
-#include "ui/template_images.h"
+#include "templates/template_images.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "app/application_exception.h"
+#include "errors/application_exception.h"
 
 #include <gtest/gtest.h>
 
-#include "app/help_link.h"
+#include "errors/help_link.h"
 
 namespace {
 
