@@ -12,6 +12,6 @@ const std::wstring& writeFuzzInput(const uint8_t* data, size_t size) {
                std::to_wstring(device()) + L".bin";
     }();
     platform::NativeFile file;
-    if (file.open(path, platform::FileMode::Write) && size > 0) file.write(data, size);
+    if (!file.open(path, platform::FileMode::Write) && size > 0) (void)file.write(data, size);
     return path;
 }

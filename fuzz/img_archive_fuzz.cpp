@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::wstring extracted = path + L".out", added = path + L".add", copy = path + L".copy";
     {
         platform::NativeFile file;
-        if (file.open(added, platform::FileMode::Write)) file.write(data, size < 3000 ? size : 3000);
+        if (!file.open(added, platform::FileMode::Write)) (void)file.write(data, size < 3000 ? size : 3000);
     }
     try {
         GtaIMG2 archive;

@@ -331,23 +331,17 @@ bool GtaIMG2::CreateOptimizedCopy(const std::wstring& destinationPath) {
     // The data go from file to file inside the system where it can do that: a
     // second handle on the archive, shared like the first.
     platform::NativeFile source, destination;
-    if (!source.open(file_.Path(), platform::FileMode::ReadWrite)) throw Error(kFailure);
-    if (!destination.open(destinationPath, platform::FileMode::Write)) throw Error(kFailure);
-    if (destination.write(header.data(), header.size()) != static_cast<int64_t>(header.size())) throw Error(kFailure);
+    if (source.open(file_.Path(), platform::FileMode::ReadWrite)) throw Error(kFailure);
+    if (destination.open(destinationPath, platform::FileMode::Write)) throw Error(kFailure);
+    if (destination.write(header.data(), header.size())) throw Error(kFailure);
     header = {};
 
     // Files that lie back to back in the archive are copied as one run; what
     // the archive lacks at its end becomes zeros, so later files stay aligned.
     auto copyRun = [&](uint64_t start, uint64_t length) {
         if (length == 0) return;
-        const int64_t copied = source.copyRangeTo(destination, static_cast<int64_t>(start), static_cast<int64_t>(length));
-        if (copied < 0) throw Error(kFailure);
-        static const char zeros[kSectorSize] = {};
-        for (uint64_t left = length - static_cast<uint64_t>(copied); left > 0;) {
-            const size_t piece = static_cast<size_t>(std::min<uint64_t>(left, sizeof zeros));
-            if (destination.write(zeros, piece) != static_cast<int64_t>(piece)) throw Error(kFailure);
-            left -= piece;
-        }
+        const auto copied = source.copyRangeTo(destination, start, length);
+        if (!copied || destination.writeZeros(length - *copied)) throw Error(kFailure);
     };
     uint64_t runStart = 0, runLength = 0;
     for (const Entry& entry : entries_) {

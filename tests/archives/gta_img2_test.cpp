@@ -76,10 +76,10 @@ struct Layout {
 // Opened shared for reading and writing, so that the archive may stay open.
 std::string readAll(const std::wstring& path) {
     platform::NativeFile file;
-    if (!file.open(path, platform::FileMode::ReadWrite)) throw std::runtime_error("cannot open a test file");
-    std::string bytes(static_cast<size_t>(file.size()), '\0');
-    if (!bytes.empty() && file.read(bytes.data(), bytes.size()) != static_cast<int64_t>(bytes.size()))
-        throw std::runtime_error("cannot read a test file");
+    if (file.open(path, platform::FileMode::ReadWrite)) throw std::runtime_error("cannot open a test file");
+    std::string bytes(static_cast<size_t>(*file.size()), '\0');
+    const auto got = file.read(bytes.data(), bytes.size());
+    if (!got || *got != bytes.size()) throw std::runtime_error("cannot read a test file");
     return bytes;
 }
 
@@ -284,9 +284,10 @@ TEST_F(GtaIMG2Test, RefusesFilesTooBigForTheSizeField) {
     auto sparseFile = [&](uint64_t size) {
         const auto path = folder.file(L"big.bin");
         platform::NativeFile file;
-        EXPECT_TRUE(file.open(path, platform::FileMode::Write));
-        EXPECT_EQ(file.seek(static_cast<int64_t>(size) - 1, platform::SeekOrigin::Begin), static_cast<int64_t>(size) - 1);
-        EXPECT_EQ(file.write("!", 1), 1);
+        EXPECT_FALSE(file.open(path, platform::FileMode::Write));
+        EXPECT_FALSE(file.setSize(size - 1));
+        EXPECT_FALSE(file.seek(0, platform::SeekOrigin::End).error());
+        EXPECT_FALSE(file.write("!", 1));
         return path;
     };
     const auto path = write(L"big.img", before);
