@@ -5,6 +5,7 @@
 
 void reportError(const ApplicationException& e, const std::wstring& gameAlias,
                  const std::optional<std::wstring>& modId) {
-    if (!platform::showErrorBox(kErrorMessageTitle, errorMessageText(e))) return;
+    // A box that cannot be shown leaves nothing to add a help page to.
+    if (platform::showErrorBox(kErrorMessageTitle, errorMessageText(e))) return;
     platform::openLink(buildHelpLink(e.name, gameAlias, modId));
 }

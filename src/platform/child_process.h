@@ -1,31 +1,38 @@
 #pragma once
 // Another program started by this one.
-#include <cstdint>
-#include <optional>
+#include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
+
+#include "platform/result.h"
 
 namespace platform {
 
 class ChildProcess {
 public:
-    ChildProcess() = default;
+    ChildProcess();
     ~ChildProcess();  // waits for a started child that was not waited for
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    // Starts the program with these arguments; false when it cannot start.
-    bool start(const std::wstring& program, const std::vector<std::wstring>& arguments);
-    // Waits for the child to end; its exit code, nullopt when it crashed or
-    // was never started.
-    std::optional<int> wait();
+    // Starts the program with these arguments, which it receives exactly as
+    // given (spaces, quotes and backslashes included).
+    [[nodiscard]] std::error_code start(const std::wstring& program, const std::vector<std::wstring>& arguments);
+    // Waits for the child to end and gives its exit code. A child that ended
+    // abnormally has a code that is not 0: on Windows the exception's code,
+    // on POSIX 128 plus the number of the signal that ended it, as shells
+    // report it. no_child_process when no child was started since the last
+    // wait.
+    [[nodiscard]] Result<int> wait();
 
 private:
-    intptr_t handle_ = 0;  // process id on POSIX, process handle on Windows
-    bool running_ = false;
+    struct State;  // the platform's process handle
+    std::unique_ptr<State> state_;
 };
 
-// Sets a variable of this process's environment, inherited by its children.
-void setEnvironmentVariable(const std::string& name, const std::wstring& value);
+// Sets a variable of this process's environment, inherited by the children it
+// starts from now on.
+[[nodiscard]] std::error_code setEnvironmentVariable(const std::string& name, const std::wstring& value);
 
 }  // namespace platform

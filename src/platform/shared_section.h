@@ -4,36 +4,42 @@
 // the last holder closes it, exits or crashes, the next opener creates it anew,
 // zero-filled.
 #include <cstddef>
-#include <cstdint>
+#include <memory>
 #include <string>
+#include <system_error>
 
 namespace platform {
 
 class SharedSection {
 public:
     enum class Opened {
-        CreatedNew,            // nobody held the name; the block is zero-filled
-        OpenedExisting,        // another holder had it; its contents are kept
-        CannotOpenExisting,    // the name is held but could not be opened or mapped
-        CannotCreate,          // the name is free but could not be created or mapped
+        CreatedNew,          // nobody held the name; the block is zero-filled
+        OpenedExisting,      // another holder had it; its contents are kept
+        CannotOpenExisting,  // the name is held but could not be opened or mapped
+        CannotCreate,        // the name is free but could not be created or mapped
+    };
+    // What open found, and for the two failures the system's reason.
+    struct Opening {
+        Opened opened;
+        std::error_code error;
     };
 
-    SharedSection() = default;
+    SharedSection();
     ~SharedSection();
     SharedSection(const SharedSection&) = delete;
     SharedSection& operator=(const SharedSection&) = delete;
 
-    Opened open(const std::wstring& name, size_t size);
+    // A held name too small for `size` bytes cannot be opened
+    // (CannotOpenExisting, invalid_argument).
+    [[nodiscard]] Opening open(const std::wstring& name, size_t size);
     // The mapped block; null unless open succeeded.
-    void* view() const { return view_; }
+    void* view() const;
 
 private:
     void close();
 
-    intptr_t handle_ = -1;
-    void* view_ = nullptr;
-    size_t size_ = 0;
-    std::string path_;  // POSIX: the file that stands in for the name
+    struct State;  // the platform's handle, mapping and what else it needs
+    std::unique_ptr<State> state_;
 };
 
 }  // namespace platform

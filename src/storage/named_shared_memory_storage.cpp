@@ -46,15 +46,16 @@ std::wstring fromUtf16(const std::u16string& units) {
 }  // namespace
 
 NamedSharedMemoryStorage::NamedSharedMemoryStorage(std::wstring name) : name_(std::move(name)) {
-    switch (section_.open(name_, kSectionSize)) {
+    const auto opening = section_.open(name_, kSectionSize);
+    switch (opening.opened) {
         case Opened::CreatedNew: existedBefore_ = false; break;
         case Opened::OpenedExisting: existedBefore_ = true; break;
         case Opened::CannotOpenExisting:
             throw ApplicationException(L"NamedSharedMemoryException", L"NAMED_SHARED_MEMORY_STORAGE_CREATE",
-                                       L"Cannot create a named shared memory", name_);
+                                       L"Cannot create a named shared memory", name_, systemReason(opening.error));
         case Opened::CannotCreate:
             throw ApplicationException(L"NamedSharedMemoryException", L"NAMED_SHARED_MEMORY_STORAGE_READ",
-                                       L"Cannot read a named shared memory", name_);
+                                       L"Cannot read a named shared memory", name_, systemReason(opening.error));
     }
 }
 

@@ -9,8 +9,9 @@ namespace {
 // A value is read into 260 wide characters, its terminator included.
 constexpr size_t kMaxValueLength = 259;
 
-ApplicationException failure(const wchar_t* name, const wchar_t* text, const std::wstring& info = {}) {
-    return ApplicationException(L"RegistryException", name, text, info);
+ApplicationException failure(const wchar_t* name, const wchar_t* text, const std::wstring& info = {},
+                             const std::error_code& error = {}) {
+    return ApplicationException(L"RegistryException", name, text, info, systemReason(error));
 }
 
 std::wstring valuePath(const std::wstring& keyPath, const std::wstring& valueName) {
@@ -18,32 +19,34 @@ std::wstring valuePath(const std::wstring& keyPath, const std::wstring& valueNam
 }
 
 void open(platform::RegistryKey& key, const std::wstring& keyPath) {
-    if (!key.open(keyPath)) throw failure(L"REGISTRY_OPEN_KEY", L"Cannot open the key", keyPath);
+    if (auto error = key.open(keyPath)) throw failure(L"REGISTRY_OPEN_KEY", L"Cannot open the key", keyPath, error);
 }
 
 void create(platform::RegistryKey& key, const std::wstring& keyPath) {
-    if (!key.create(keyPath)) throw failure(L"REGISTRY_CREATE_KEY", L"Cannot create the key", keyPath);
+    if (auto error = key.create(keyPath))
+        throw failure(L"REGISTRY_CREATE_KEY", L"Cannot create the key", keyPath, error);
 }
 
 void close(platform::RegistryKey& key) {
-    if (!key.close()) throw failure(L"REGISTRY_CLOSE_KEY", L"Cannot close a register key");
+    if (auto error = key.close()) throw failure(L"REGISTRY_CLOSE_KEY", L"Cannot close a register key", {}, error);
 }
 
 }  // namespace
 
 bool keyExists(const std::wstring& keyPath) {
     platform::RegistryKey key;
-    if (!key.open(keyPath)) return false;
-    key.close();
+    if (key.open(keyPath)) return false;
+    (void)key.close();
     return true;
 }
 
 bool valueExists(const std::wstring& keyPath, const std::wstring& valueName) {
     platform::RegistryKey key;
-    if (!key.open(keyPath)) return false;
-    const auto result = key.valueExists(valueName);
-    key.close();
-    return result != platform::RegistryKey::Result::NotFound;
+    if (key.open(keyPath)) return false;
+    const auto exists = key.valueExists(valueName);
+    (void)key.close();
+    // Only the system's answer that there is no such value means no.
+    return !exists || *exists;
 }
 
 void openKey(const std::wstring& keyPath) {
@@ -61,38 +64,38 @@ void createKey(const std::wstring& keyPath) {
 std::wstring getStringValue(const std::wstring& keyPath, const std::wstring& valueName) {
     platform::RegistryKey key;
     open(key, keyPath);
-    std::wstring text;
-    const auto result = key.getString(valueName, text);
+    const auto text = key.getString(valueName);
     close(key);
-    if (result != platform::RegistryKey::Result::Ok || text.size() > kMaxValueLength)
+    if (!text || !*text || (*text)->size() > kMaxValueLength)
         throw failure(L"REGISTRY_GET_REG_SZ_VALUE", L"Cannot get the register parameter value",
-                      valuePath(keyPath, valueName));
-    return text;
+                      valuePath(keyPath, valueName), text.error());
+    return **text;
 }
 
 void setStringValue(const std::wstring& keyPath, const std::wstring& valueName, const std::wstring& text) {
     platform::RegistryKey key;
     create(key, keyPath);
-    const bool written = key.setString(valueName, text);
+    const std::error_code error = key.setString(valueName, text);
     close(key);
-    if (!written)
+    if (error)
         throw failure(L"REGISTRY_SET_REG_SZ_VALUE", L"Cannot set the register parameter value",
-                      valuePath(keyPath, valueName));
+                      valuePath(keyPath, valueName), error);
 }
 
 void deleteKey(const std::wstring& keyPath) {
-    if (!platform::deleteRegistryKey(keyPath))
-        throw failure(L"REGISTRY_DELETE_KEY", L"Cannot delete the register key", keyPath);
+    const auto deleted = platform::deleteRegistryKey(keyPath);
+    if (!deleted || !*deleted)
+        throw failure(L"REGISTRY_DELETE_KEY", L"Cannot delete the register key", keyPath, deleted.error());
 }
 
 void deleteValue(const std::wstring& keyPath, const std::wstring& valueName) {
     platform::RegistryKey key;
     open(key, keyPath);
-    const bool deleted = key.deleteValue(valueName);
+    const auto deleted = key.deleteValue(valueName);
     close(key);
-    if (!deleted)
+    if (!deleted || !*deleted)
         throw failure(L"REGISTRY_DELETE_PARAMETER", L"Cannot delete the register parameter",
-                      valuePath(keyPath, valueName));
+                      valuePath(keyPath, valueName), deleted.error());
 }
 
 }  // namespace RegistryUtilities

@@ -7,8 +7,9 @@
 namespace SystemUtilities {
 namespace {
 
-ApplicationException failure(const wchar_t* name, const wchar_t* text, const std::wstring& info = {}) {
-    return ApplicationException(L"SystemUtilitiesException", name, text, info);
+ApplicationException failure(const wchar_t* name, const wchar_t* text, const std::wstring& info,
+                             const std::error_code& error) {
+    return ApplicationException(L"SystemUtilitiesException", name, text, info, systemReason(error));
 }
 
 }  // namespace
@@ -16,7 +17,8 @@ ApplicationException failure(const wchar_t* name, const wchar_t* text, const std
 std::wstring getExecutablePath() {
     auto path = platform::executablePath();
     if (!path)
-        throw failure(L"SYSTEM_UTILITIES_GET_FULL_PATH_TO_CURRENT_EXE", L"Cannot get the path to the current exe-file");
+        throw failure(L"SYSTEM_UTILITIES_GET_FULL_PATH_TO_CURRENT_EXE", L"Cannot get the path to the current exe-file",
+                      {}, path.error());
     return *path;
 }
 
@@ -26,21 +28,21 @@ std::wstring getExecutableFolder() {
     return at == std::wstring::npos ? path : path.substr(0, at);
 }
 
-std::wstring getSystemLanguage() {
-    auto language = platform::userLanguage();
-    if (!language) throw failure(L"SYSTEM_UTILITIES_GET_LOCALE", L"Cannot get the system locale");
-    return language->substr(0, language->find(L'-'));
-}
+// The platform answers "en" where the system names no language, so there is
+// no failure to report here.
+std::wstring getSystemLanguage() { return platform::userLanguage(); }
 
 uint32_t findProcess(const std::wstring& executableName) {
     auto id = platform::findProcessByExecutableName(executableName);
-    if (!id) throw failure(L"SYSTEM_UTILITIES_FIND_PROCESS", L"Cannot verify a process launching", executableName);
+    if (!id)
+        throw failure(L"SYSTEM_UTILITIES_FIND_PROCESS", L"Cannot verify a process launching", executableName,
+                      id.error());
     return *id;
 }
 
 uint32_t getCertificateAreaSize() {
     const auto size = platform::ownCertificateAreaSize();
-    if (!size) throw failure(L"SYSTEM_UTILITIES_GET_SIGN_SIZE", L"Cannot make a digital sign size");
+    if (!size) throw failure(L"SYSTEM_UTILITIES_GET_SIGN_SIZE", L"Cannot make a digital sign size", {}, size.error());
     return *size;
 }
 

@@ -9,7 +9,8 @@ namespace SystemUtilities {
 std::wstring getExecutablePath();
 // The executable's path up to its last separator; the whole path if it has none.
 std::wstring getExecutableFolder();
-// ISO 639 name of the user's language, cut before any "-".
+// ISO 639 name of the user's language, lowercase letters only; "en" when the
+// system names none.
 std::wstring getSystemLanguage();
 // Identifier of a running process with exactly that executable name, 0 if none.
 uint32_t findProcess(const std::wstring& executableName);

@@ -10,7 +10,7 @@
 namespace {
 
 std::wstring builtInstaller() {
-    const std::wstring self = platform::executablePath().value_or(L"");
+    const std::wstring self = *platform::executablePath();
     const std::string relative = GS_INSTALLER_FROM_TESTS;
     return self.substr(0, self.find_last_of(L"\\/") + 1) + std::wstring(relative.begin(), relative.end());
 }

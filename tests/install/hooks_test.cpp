@@ -141,14 +141,14 @@ TEST_F(HooksTest, RunningGameIsFound) {
     const std::wstring game = folder.file(L"gta_sa.exe");
     FileUtilities::CopyFile(self, game);
     platform::ChildProcess child;
-    ASSERT_TRUE(child.start(game, childArguments(L"sleep", {L"2500"})));
+    ASSERT_FALSE(child.start(game, childArguments(L"sleep", {L"2500"})));
     bool found = false;
     for (int attempt = 0; attempt < 150 && !found; ++attempt) {
         found = run(L"CheckGameRunningHook", s);
         if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_TRUE(found);
-    child.wait();
+    EXPECT_EQ(exitCodeOf(child), 0);
 }
 
 TEST(HookRecord, OnlyTheSettingsTravelBack) {

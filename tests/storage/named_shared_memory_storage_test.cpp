@@ -10,6 +10,7 @@
 #include "platform/file_system.h"
 #include "platform/system_info.h"
 #include "platform/text_encoding.h"
+#include "support/child_roles.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -52,7 +53,7 @@ TEST(NamedSharedMemoryStorage, HoldsUtf16TextFromItsFirstByte) {
     NamedSharedMemoryStorage storage(name);
     storage.WriteText(L"A\u0436" + platform::utf8ToWideLossy("\xF0\x9D\x84\x9E"));
     platform::SharedSection raw;
-    ASSERT_EQ(raw.open(name, 256), platform::SharedSection::Opened::OpenedExisting);
+    ASSERT_EQ(raw.open(name, 256).opened, platform::SharedSection::Opened::OpenedExisting);
     const auto* bytes = static_cast<const unsigned char*>(raw.view());
     const std::vector<unsigned char> expected{0x41, 0, 0x36, 0x04, 0x34, 0xD8, 0x1E, 0xDD, 0, 0};
     EXPECT_EQ(std::vector<unsigned char>(bytes, bytes + expected.size()), expected);
@@ -66,7 +67,7 @@ TEST(NamedSharedMemoryStorage, HoldsUtf16TextFromItsFirstByte) {
 class SecondProcess : public testing::Test {
 protected:
     std::wstring holder() const {
-        const std::wstring self = platform::executablePath().value_or(L"");
+        const std::wstring self = *platform::executablePath();
         const size_t slash = self.find_last_of(L"\\/");
         const std::wstring extension = self.size() > 4 && self.substr(self.size() - 4) == L".exe" ? L".exe" : L"";
         return self.substr(0, slash + 1) + L"gs_section_holder" + extension;
@@ -89,8 +90,8 @@ TEST_F(SecondProcess, SeesTheSectionThisProcessHolds) {
     ASSERT_FALSE(mine.ExistedBefore());
     mine.WriteText(text);
     platform::ChildProcess child;
-    ASSERT_TRUE(child.start(holder(), {name, folder.path(), L"read"}));
-    EXPECT_EQ(child.wait(), 0);
+    ASSERT_FALSE(child.start(holder(), {name, folder.path(), L"read"}));
+    EXPECT_EQ(exitCodeOf(child), 0);
     EXPECT_EQ(waitForFile(folder.file(L"seen")), "1\n" + platform::wideToUtf8Lossy(text));
 }
 
@@ -99,7 +100,7 @@ TEST_F(SecondProcess, SeesTheSectionThisProcessHolds) {
 TEST_F(SecondProcess, TheNameIsFreeAgainWhenItsHolderEndsOrVanishes) {
     for (const wchar_t* ending : {L"exit", L"vanish"}) {
         platform::ChildProcess child;
-        ASSERT_TRUE(child.start(holder(), {name, folder.path(), L"hold", text, ending}));
+        ASSERT_FALSE(child.start(holder(), {name, folder.path(), L"hold", text, ending}));
         EXPECT_EQ(waitForFile(folder.file(L"ready")), "0\n" + platform::wideToUtf8Lossy(text));
         {
             NamedSharedMemoryStorage mine(name);
@@ -107,7 +108,7 @@ TEST_F(SecondProcess, TheNameIsFreeAgainWhenItsHolderEndsOrVanishes) {
             EXPECT_EQ(mine.ReadText(), text);
         }
         writeWholeFile(folder.file(L"release"), std::string());
-        EXPECT_EQ(child.wait(), 0);
+        EXPECT_EQ(exitCodeOf(child), 0);
 
         NamedSharedMemoryStorage after(name);
         EXPECT_FALSE(after.ExistedBefore()) << ending;

@@ -1,5 +1,7 @@
 #include "support/child_roles.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -49,4 +51,10 @@ std::vector<std::wstring> childArguments(const std::wstring& role, const std::ve
     std::vector<std::wstring> all{L"--child=" + role};
     all.insert(all.end(), arguments.begin(), arguments.end());
     return all;
+}
+
+int exitCodeOf(platform::ChildProcess& child) {
+    const auto code = child.wait();
+    if (!code) ADD_FAILURE() << "cannot wait for the child: " << code.error().message();
+    return code ? *code : -1;
 }

@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     // Natively the registry is a database file: the tests get their own, and
     // the processes they start inherit it. Windows has the real registry.
     static TempFolder registryFolder;
-    platform::setEnvironmentVariable("GEARSMITHY_REGISTRY", registryFolder.file(L"registry.sqlite3"));
+    if (platform::setEnvironmentVariable("GEARSMITHY_REGISTRY", registryFolder.file(L"registry.sqlite3"))) return 5;
 
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

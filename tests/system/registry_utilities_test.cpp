@@ -109,10 +109,10 @@ TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing) {
     const std::wstring self = SystemUtilities::getExecutablePath();
     constexpr int kCount = 60;
     platform::ChildProcess first, second;
-    ASSERT_TRUE(first.start(self, childArguments(L"registry-writer", {key, L"a", std::to_wstring(kCount)})));
-    ASSERT_TRUE(second.start(self, childArguments(L"registry-writer", {key, L"b", std::to_wstring(kCount)})));
-    EXPECT_EQ(first.wait(), 0);
-    EXPECT_EQ(second.wait(), 0);
+    ASSERT_FALSE(first.start(self, childArguments(L"registry-writer", {key, L"a", std::to_wstring(kCount)})));
+    ASSERT_FALSE(second.start(self, childArguments(L"registry-writer", {key, L"b", std::to_wstring(kCount)})));
+    EXPECT_EQ(exitCodeOf(first), 0);
+    EXPECT_EQ(exitCodeOf(second), 0);
     for (int i = 0; i < kCount; ++i) {
         EXPECT_EQ(getStringValue(key, L"a" + std::to_wstring(i)), L"value " + std::to_wstring(i));
         EXPECT_EQ(getStringValue(key, L"b" + std::to_wstring(i)), L"value " + std::to_wstring(i));

@@ -35,7 +35,7 @@ TEST(SystemUtilities, FindsAGameRunningUnderWine) {
     if (SystemUtilities::getExecutablePath().ends_with(L".exe") || !platform::exists(L"/bin/bash"))
         GTEST_SKIP() << "native POSIX only";
     platform::ChildProcess game;
-    ASSERT_TRUE(game.start(L"/bin/bash", {L"-c", L"exec -a 'C:\\Games\\Some Game\\some_game.exe' sleep 1"}));
+    ASSERT_FALSE(game.start(L"/bin/bash", {L"-c", L"exec -a 'C:\\Games\\Some Game\\some_game.exe' sleep 1"}));
     uint32_t found = 0;
     for (int attempt = 0; attempt < 100 && !found; ++attempt) {
         found = SystemUtilities::findProcess(L"some_game.exe");

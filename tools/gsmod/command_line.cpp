@@ -62,9 +62,14 @@ void writeThroughPartial(const std::wstring& out, const std::function<void(const
     }
 }
 
+void writeOut(const void* data, size_t size) {
+    if (auto error = platform::writeStandardOutput(data, size))
+        throw std::runtime_error("cannot write to standard output: " + error.message());
+}
+
 void printLine(const std::string& utf8) {
     const std::string line = utf8 + "\n";
-    platform::writeStandardOutput(line.data(), line.size());
+    writeOut(line.data(), line.size());
 }
 
 std::string utf8(const std::wstring& wide) { return platform::wideToUtf8Lossy(wide); }

@@ -30,6 +30,8 @@ void expectCount(const Args& args, size_t min, size_t max, const char* usage);
 // replaces `out` only when all went well, so a failure leaves nothing behind.
 void writeThroughPartial(const std::wstring& out, const std::function<void(const std::wstring& partial)>& write);
 
+// Bytes to standard output; a failure throws with the system's reason.
+void writeOut(const void* data, size_t size);
 void printLine(const std::string& utf8);
 std::string utf8(const std::wstring& wide);
 

@@ -2,7 +2,6 @@
 #include <memory>
 
 #include "commands.h"
-#include "platform/console.h"
 #include "storage/legacy_file.h"
 #include "storage/repacker_storage.h"
 
@@ -26,9 +25,7 @@ int catChunk(Args args) {
     auto storage = std::make_shared<RepackerStorage>(args[0], 0, signSize);
     auto stream = storage->GetStreamForReading(args[1]);
     std::vector<char> buffer(RepackerStorage::kReadBufferSize);
-    while (const size_t n = stream->Read(buffer, buffer.size())) {
-        if (!platform::writeStandardOutput(buffer.data(), n)) throw std::runtime_error("cannot write to standard output");
-    }
+    while (const size_t n = stream->Read(buffer, buffer.size())) writeOut(buffer.data(), n);
     return 0;
 }
 

@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
         } catch (const ApplicationException& e) {
             std::string line = gsmod::utf8(e.name) + ": " + gsmod::utf8(e.text);
             if (!e.info.empty()) line += (line.back() == ' ' ? "" : " ") + gsmod::utf8(e.info);
+            if (!e.reason.empty()) line += " (" + gsmod::utf8(e.reason) + ")";
             fail(line);
             return 1;
         } catch (const std::exception& e) {

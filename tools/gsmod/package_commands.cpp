@@ -12,7 +12,6 @@
 #include "commands.h"
 #include "description/xml_data.h"
 #include "install/installer_configuration.h"
-#include "platform/console.h"
 #include "platform/file_system.h"
 #include "storage/check_tail.h"
 #include "storage/common_storage.h"
@@ -29,10 +28,6 @@ constexpr uint32_t kStep = RepackerStorage::kReadBufferSize;
 const std::wstring kBaseChunk = L"INS_BASE";
 const std::wstring kDescriptionChunk = L"CFG";
 
-void writeOut(const std::vector<char>& bytes) {
-    if (!bytes.empty() && !platform::writeStandardOutput(bytes.data(), bytes.size()))
-        throw std::runtime_error("cannot write to standard output");
-}
 
 // Writes a container through `fill`, replaces its closing tail by the check
 // tail and only then moves it to `out`: a failure leaves no file behind.
@@ -214,7 +209,7 @@ int showDescription(Args args) {
     expectCount(args, 1, 1, "cfg FILE [--sign-size N]");
     std::vector<char> text = CommonStorage(args[0], signSize).ReadDecryptedChunk(kDescriptionChunk);
     text.erase(std::find(text.begin(), text.end(), '\0'), text.end());
-    writeOut(text);
+    writeOut(text.data(), text.size());
     return 0;
 }
 
@@ -233,7 +228,8 @@ int catAnyChunk(Args args) {
     if (!takeSwitch(args, L"--decipher")) return catChunk(std::move(args));
     const uint32_t signSize = takeSignSize(args);
     expectCount(args, 2, 2, "cat FILE CHUNK --decipher [--sign-size N]");
-    writeOut(CommonStorage(args[0], signSize).ReadDecryptedChunk(args[1]));
+    const std::vector<char> chunk = CommonStorage(args[0], signSize).ReadDecryptedChunk(args[1]);
+    writeOut(chunk.data(), chunk.size());
     return 0;
 }
 

@@ -4,9 +4,24 @@
 
 #include <cerrno>
 
+#include "platform/system_error.h"
 #include "platform/text_encoding.h"
 
 namespace platform {
+namespace {
+
+std::error_code writeAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return lastSystemError();
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return {};
+}
+
+}  // namespace
 
 std::vector<std::wstring> commandLineArguments(int argc, char** argv) {
     std::vector<std::wstring> args;
@@ -14,25 +29,10 @@ std::vector<std::wstring> commandLineArguments(int argc, char** argv) {
     return args;
 }
 
-bool writeStandardOutput(const void* data, size_t size) {
-    const char* p = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t n = ::write(STDOUT_FILENO, p, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
+std::error_code writeStandardOutput(const void* data, size_t size) {
+    return writeAll(STDOUT_FILENO, static_cast<const char*>(data), size);
 }
 
-void writeStandardError(std::string_view utf8) {
-    while (!utf8.empty()) {
-        const ssize_t n = ::write(STDERR_FILENO, utf8.data(), utf8.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        utf8.remove_prefix(static_cast<size_t>(n));
-    }
-}
+std::error_code writeStandardError(std::string_view utf8) { return writeAll(STDERR_FILENO, utf8.data(), utf8.size()); }
 
 }  // namespace platform

@@ -4,10 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "platform/console.h"
 #include "platform/text_encoding.h"
 
 extern char** environ;
@@ -38,46 +40,46 @@ std::string findInPath(const std::string& program) {
     return {};
 }
 
-// Runs a program and returns its exit status, or -1 when it could not run.
-int run(const std::vector<std::string>& args, bool wait) {
+// Runs a program; when `wait`, until it ends normally. False when it could not
+// run or did not end normally.
+bool run(const std::vector<std::string>& args, bool wait) {
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     pid_t pid;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    if (!wait) return 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+    if (!wait) return true;
     int status = 0;
-    if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) return false;
+    return WIFEXITED(status);
 }
 
 }  // namespace
 
 // Stands in for MessageBoxW: a desktop dialog tool when a display exists,
 // otherwise the text on standard error (a terminal user reads it there).
-bool showErrorBox(const std::wstring& title, const std::wstring& text) {
+std::error_code showErrorBox(const std::wstring& title, const std::wstring& text) {
     const std::string t = wideToUtf8Lossy(title);
     const std::string body = wideToUtf8Lossy(text);
     if (hasDisplay()) {
         if (auto zenity = findInPath("zenity"); !zenity.empty()) {
-            if (run({zenity, "--error", "--no-markup", "--title=" + t, "--text=" + body}, true) >= 0) return true;
+            if (run({zenity, "--error", "--no-markup", "--title=" + t, "--text=" + body}, true)) return {};
         } else if (auto kdialog = findInPath("kdialog"); !kdialog.empty()) {
-            if (run({kdialog, "--title", t, "--error", body}, true) >= 0) return true;
+            if (run({kdialog, "--title", t, "--error", body}, true)) return {};
         } else if (auto xmessage = findInPath("xmessage"); !xmessage.empty()) {
-            if (run({xmessage, "-center", "-buttons", "OK:0", t + "\n\n" + body}, true) >= 0) return true;
+            if (run({xmessage, "-center", "-buttons", "OK:0", t + "\n\n" + body}, true)) return {};
         }
     }
-    const std::string line = t + "\n" + body + "\n";
-    return ::write(STDERR_FILENO, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+    return writeStandardError(t + "\n" + body + "\n");
 }
 
 void openLink(const std::wstring& url) {
     const std::string link = wideToUtf8Lossy(url);
     if (hasDisplay()) {
-        if (auto opener = findInPath("xdg-open"); !opener.empty() && run({opener, link}, false) == 0) return;
+        if (auto opener = findInPath("xdg-open"); !opener.empty() && run({opener, link}, false)) return;
     }
-    const std::string line = "More help: " + link + "\n";
-    [[maybe_unused]] auto written = ::write(STDERR_FILENO, line.data(), line.size());
+    (void)writeStandardError("More help: " + link + "\n");
 }
 
 }  // namespace platform

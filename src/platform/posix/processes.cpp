@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
+#include "platform/system_error.h"
 #include "platform/text_encoding.h"
 
 namespace platform {
@@ -43,12 +45,19 @@ std::vector<std::string> namesOf(const std::string& pid) {
 
 }  // namespace
 
-std::optional<uint32_t> findProcessByExecutableName(const std::wstring& executableName) {
+Result<uint32_t> findProcessByExecutableName(const std::wstring& executableName) {
     const std::string wanted = wideToUtf8Lossy(executableName);
     DIR* proc = ::opendir("/proc");
-    if (!proc) return std::nullopt;
+    if (!proc) return lastSystemError();
     uint32_t found = 0;
-    while (const dirent* entry = ::readdir(proc)) {
+    std::error_code error;
+    while (!found) {
+        errno = 0;  // readdir tells the end of the list from a failure only by it
+        const dirent* entry = ::readdir(proc);
+        if (!entry) {
+            if (errno) error = lastSystemError();
+            break;
+        }
         const std::string pid = entry->d_name;
         if (pid.empty() || !std::isdigit(static_cast<unsigned char>(pid[0]))) continue;
         for (const std::string& name : namesOf(pid)) {
@@ -57,9 +66,9 @@ std::optional<uint32_t> findProcessByExecutableName(const std::wstring& executab
                 break;
             }
         }
-        if (found) break;
     }
     ::closedir(proc);
+    if (error) return error;
     return found;
 }
 

@@ -1,7 +1,8 @@
 // Stands in for the Windows registry: the same tree of keys and string values,
 // kept in an SQLite database of the user's ($GEARSMITHY_REGISTRY, else
-// $XDG_CONFIG_HOME/gearsmithy/registry.sqlite3). Every change is one
-// transaction, so two processes may use it at once.
+// $XDG_CONFIG_HOME/gearsmithy/registry.sqlite3). An open key holds its own
+// connection, as a Windows key holds its handle; every change is one
+// transaction, so two processes may use the database at once.
 #include "platform/registry.h"
 
 #include <sqlite3.h>
@@ -9,9 +10,13 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <initializer_list>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
+#include "platform/posix/sqlite_error.h"
 #include "platform/text_encoding.h"
 
 namespace platform {
@@ -30,96 +35,24 @@ std::string databasePath() {
     return config + "/gearsmithy/registry.sqlite3";
 }
 
+// Missing folders make the open fail with the system's reason; nothing to
+// report here.
 void createParents(const std::string& file) {
     for (size_t at = file.find('/', 1); at != std::string::npos; at = file.find('/', at + 1))
         ::mkdir(file.substr(0, at).c_str(), 0700);
 }
 
-// Key paths as stored: no leading, trailing or doubled backslashes.
+// Key paths as stored: no leading, trailing or doubled backslashes. A slash is
+// an ordinary letter of a key name, as in Windows.
 std::string keyPath(const std::wstring& path) {
     std::string out;
     for (char c : wideToUtf8Lossy(path)) {
-        if (c == '/') c = '\\';
         if (c == '\\' && (out.empty() || out.back() == '\\')) continue;
         out.push_back(c);
     }
     if (!out.empty() && out.back() == '\\') out.pop_back();
     return out;
 }
-
-class Database {
-public:
-    Database() {
-        const std::string path = databasePath();
-        createParents(path);
-        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                            nullptr) != SQLITE_OK) {
-            sqlite3_close(db_);
-            db_ = nullptr;
-            return;
-        }
-        sqlite3_busy_timeout(db_, 15000);
-        // Two processes may meet on a database that does not exist yet; the
-        // switch to WAL does not wait for the other's lock, so setting up is
-        // tried again for a while before it counts as a failure.
-        for (int attempt = 0; attempt < 200 && !ok_; ++attempt) {
-            ok_ = exec("PRAGMA journal_mode=WAL") &&
-                  exec("CREATE TABLE IF NOT EXISTS keys(path TEXT PRIMARY KEY COLLATE NOCASE)") &&
-                  exec("CREATE TABLE IF NOT EXISTS vals(key TEXT NOT NULL COLLATE NOCASE, name TEXT NOT NULL "
-                       "COLLATE NOCASE, data TEXT NOT NULL, PRIMARY KEY(key, name))");
-            if (!ok_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-    ~Database() { sqlite3_close(db_); }
-    Database(const Database&) = delete;
-    Database& operator=(const Database&) = delete;
-
-    bool ok() const { return ok_; }
-    bool exec(const char* sql) { return db_ && sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
-
-    // Runs a statement with text parameters; `row` sees each result row.
-    template <typename Row>
-    bool run(const char* sql, std::initializer_list<std::string> params, Row&& row) {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) != SQLITE_OK) return false;
-        int index = 1;
-        for (const std::string& p : params)
-            sqlite3_bind_text(statement, index++, p.c_str(), static_cast<int>(p.size()), SQLITE_TRANSIENT);
-        int rc;
-        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) row(statement);
-        sqlite3_finalize(statement);
-        return rc == SQLITE_DONE;
-    }
-    bool run(const char* sql, std::initializer_list<std::string> params) {
-        return run(sql, params, [](sqlite3_stmt*) {});
-    }
-    int changes() const { return sqlite3_changes(db_); }
-
-    bool keyExists(const std::string& path) {
-        if (path.empty()) return true;  // the hive itself
-        bool found = false;
-        run("SELECT 1 FROM keys WHERE path = ?", {path}, [&](sqlite3_stmt*) { found = true; });
-        return found;
-    }
-
-    // A write transaction taken at once, so that concurrent writers queue on
-    // the busy timeout instead of failing half-way.
-    template <typename Body>
-    bool transaction(Body&& body) {
-        if (!ok_ || !exec("BEGIN IMMEDIATE")) return false;
-        if (!body()) {
-            exec("ROLLBACK");
-            return false;
-        }
-        if (exec("COMMIT")) return true;
-        exec("ROLLBACK");
-        return false;
-    }
-
-private:
-    sqlite3* db_ = nullptr;
-    bool ok_ = false;
-};
 
 std::string likePrefix(const std::string& path) {
     std::string escaped;
@@ -130,89 +63,232 @@ std::string likePrefix(const std::string& path) {
     return escaped + "\\%";
 }
 
+const std::error_code kNoSuchKey = std::make_error_code(std::errc::no_such_file_or_directory);
+
+class Database {
+public:
+    Database() = default;
+    ~Database() { sqlite3_close_v2(db_); }
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    std::error_code open() {
+        const std::string path = databasePath();
+        createParents(path);
+        const int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) {
+            const std::error_code error = posix::sqliteError(db_, rc);
+            sqlite3_close_v2(db_);
+            db_ = nullptr;
+            return error;
+        }
+        sqlite3_busy_timeout(db_, 15000);
+        return prepareOnce(path);
+    }
+
+    std::error_code close() {
+        const int rc = sqlite3_close_v2(db_);
+        db_ = nullptr;
+        return rc == SQLITE_OK ? std::error_code() : posix::sqliteError(nullptr, rc);
+    }
+
+    std::error_code exec(const char* sql) {
+        const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+        return rc == SQLITE_OK ? std::error_code() : posix::sqliteError(db_, rc);
+    }
+
+    // Runs a statement with text parameters; `row` sees each result row.
+    template <typename Row>
+    std::error_code run(const char* sql, std::initializer_list<std::string> params, Row&& row) {
+        sqlite3_stmt* statement = nullptr;
+        if (const int rc = sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr); rc != SQLITE_OK)
+            return posix::sqliteError(db_, rc);
+        int index = 1;
+        for (const std::string& p : params)
+            sqlite3_bind_text(statement, index++, p.c_str(), static_cast<int>(p.size()), SQLITE_TRANSIENT);
+        int rc;
+        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) row(statement);
+        const std::error_code error = rc == SQLITE_DONE ? std::error_code() : posix::sqliteError(db_, rc);
+        sqlite3_finalize(statement);
+        return error;
+    }
+    std::error_code run(const char* sql, std::initializer_list<std::string> params) {
+        return run(sql, params, [](sqlite3_stmt*) {});
+    }
+    int changes() const { return sqlite3_changes(db_); }
+
+    Result<bool> keyExists(const std::string& path) {
+        if (path.empty()) return true;  // the hive itself
+        bool found = false;
+        if (auto error = run("SELECT 1 FROM keys WHERE path = ?", {path}, [&](sqlite3_stmt*) { found = true; }))
+            return error;
+        return found;
+    }
+
+    // A write transaction taken at once, so that concurrent writers queue on
+    // the busy timeout instead of failing half-way.
+    template <typename Body>
+    std::error_code transaction(Body&& body) {
+        if (auto error = exec("BEGIN IMMEDIATE")) return error;
+        std::error_code error = body();
+        if (!error) error = exec("COMMIT");
+        if (error) (void)exec("ROLLBACK");
+        return error;
+    }
+
+private:
+    // The tables are set up once per process and database file.
+    std::error_code prepareOnce(const std::string& path) {
+        static std::mutex mutex;
+        static std::set<std::string> prepared;
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (prepared.count(path)) return {};
+        if (auto error = createSchema()) return error;
+        prepared.insert(path);
+        return {};
+    }
+
+    // Two processes may meet on a database that does not exist yet; the
+    // switch to WAL does not wait for the other's lock, so setting up is
+    // tried again for a while before it counts as a failure.
+    std::error_code createSchema() {
+        std::error_code error;
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            error = exec("PRAGMA journal_mode=WAL");
+            if (!error) error = exec("CREATE TABLE IF NOT EXISTS keys(path TEXT PRIMARY KEY COLLATE NOCASE)");
+            if (!error)
+                error = exec("CREATE TABLE IF NOT EXISTS vals(key TEXT NOT NULL COLLATE NOCASE, name TEXT NOT NULL "
+                             "COLLATE NOCASE, data TEXT NOT NULL, PRIMARY KEY(key, name))");
+            if (!error) return {};
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return error;
+    }
+
+    sqlite3* db_ = nullptr;
+};
+
 }  // namespace
 
-RegistryKey::~RegistryKey() { close(); }
-
-bool RegistryKey::open(const std::wstring& path) {
-    close();
+struct RegistryKey::State {
     Database db;
-    if (!db.ok() || !db.keyExists(keyPath(path))) return false;
-    path_ = path;
-    open_ = true;
-    return true;
+    std::string key;
+};
+
+RegistryKey::RegistryKey() = default;
+RegistryKey::~RegistryKey() { (void)close(); }
+
+bool RegistryKey::isOpen() const { return state_ != nullptr; }
+
+std::error_code RegistryKey::open(const std::wstring& path) {
+    (void)close();
+    auto state = std::make_unique<State>();
+    state->key = keyPath(path);
+    if (auto error = state->db.open()) return error;
+    const Result<bool> exists = state->db.keyExists(state->key);
+    if (!exists) return exists.error();
+    if (!*exists) return kNoSuchKey;
+    state_ = std::move(state);
+    return {};
 }
 
-bool RegistryKey::create(const std::wstring& path) {
-    close();
-    Database db;
-    const std::string key = keyPath(path);
-    const bool created = db.transaction([&] {
+std::error_code RegistryKey::create(const std::wstring& path) {
+    (void)close();
+    auto state = std::make_unique<State>();
+    state->key = keyPath(path);
+    if (auto error = state->db.open()) return error;
+    Database& db = state->db;
+    const std::string& key = state->key;
+    const std::error_code error = db.transaction([&]() -> std::error_code {
         for (size_t at = key.find('\\'); at != std::string::npos; at = key.find('\\', at + 1))
-            if (!db.run("INSERT OR IGNORE INTO keys(path) VALUES(?)", {key.substr(0, at)})) return false;
-        return key.empty() || db.run("INSERT OR IGNORE INTO keys(path) VALUES(?)", {key});
+            if (auto e = db.run("INSERT OR IGNORE INTO keys(path) VALUES(?)", {key.substr(0, at)})) return e;
+        return key.empty() ? std::error_code() : db.run("INSERT OR IGNORE INTO keys(path) VALUES(?)", {key});
     });
-    if (!created) return false;
-    path_ = path;
-    open_ = true;
-    return true;
+    if (error) return error;
+    state_ = std::move(state);
+    return {};
 }
 
-bool RegistryKey::close() {
-    open_ = false;
-    path_.clear();
-    return true;
+std::error_code RegistryKey::close() {
+    if (!state_) return {};
+    const std::error_code error = state_->db.close();
+    state_.reset();
+    return error;
 }
 
-RegistryKey::Result RegistryKey::getString(const std::wstring& name, std::wstring& text) {
-    if (!open_) return Result::Failed;
-    Database db;
-    if (!db.ok()) return Result::Failed;
-    bool found = false;
-    const bool ran = db.run("SELECT data FROM vals WHERE key = ? AND name = ?", {keyPath(path_), wideToUtf8Lossy(name)},
-                            [&](sqlite3_stmt* row) {
-                                const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
-                                text = utf8ToWideLossy(data ? data : "");
-                                found = true;
-                            });
-    if (!ran) return Result::Failed;
-    return found ? Result::Ok : Result::NotFound;
+Result<std::optional<std::wstring>> RegistryKey::getString(const std::wstring& name) {
+    if (!state_) return std::make_error_code(std::errc::bad_file_descriptor);
+    // One statement, so that the key and its value are seen at one moment.
+    bool keyThere = false;
+    std::optional<std::wstring> text;
+    const std::error_code error = state_->db.run(
+        "SELECT ?1 = '' OR EXISTS(SELECT 1 FROM keys WHERE path = ?1), "
+        "(SELECT data FROM vals WHERE key = ?1 AND name = ?2)",
+        {state_->key, wideToUtf8Lossy(name)}, [&](sqlite3_stmt* row) {
+            keyThere = sqlite3_column_int(row, 0) != 0;
+            if (sqlite3_column_type(row, 1) == SQLITE_NULL) return;
+            const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(row, 1));
+            text = utf8ToWideLossy(data ? data : "");
+        });
+    if (error) return error;
+    if (!keyThere) return kNoSuchKey;
+    return text;
 }
 
-bool RegistryKey::setString(const std::wstring& name, const std::wstring& text) {
-    if (!open_) return false;
-    Database db;
-    const std::string key = keyPath(path_);
-    return db.transaction([&] {
-        return db.keyExists(key) && db.run("INSERT OR REPLACE INTO vals(key, name, data) VALUES(?, ?, ?)",
-                                           {key, wideToUtf8Lossy(name), wideToUtf8Lossy(text)});
-    });
-}
-
-RegistryKey::Result RegistryKey::valueExists(const std::wstring& name) {
-    std::wstring ignored;
-    return getString(name, ignored);
-}
-
-bool RegistryKey::deleteValue(const std::wstring& name) {
-    if (!open_) return false;
-    Database db;
-    return db.transaction([&] {
-        return db.run("DELETE FROM vals WHERE key = ? AND name = ?", {keyPath(path_), wideToUtf8Lossy(name)}) &&
-               db.changes() > 0;
+std::error_code RegistryKey::setString(const std::wstring& name, const std::wstring& text) {
+    if (!state_) return std::make_error_code(std::errc::bad_file_descriptor);
+    Database& db = state_->db;
+    const std::string& key = state_->key;
+    return db.transaction([&]() -> std::error_code {
+        const Result<bool> exists = db.keyExists(key);
+        if (!exists) return exists.error();
+        if (!*exists) return kNoSuchKey;
+        return db.run("INSERT OR REPLACE INTO vals(key, name, data) VALUES(?, ?, ?)",
+                      {key, wideToUtf8Lossy(name), wideToUtf8Lossy(text)});
     });
 }
 
-bool deleteRegistryKey(const std::wstring& path) {
+Result<bool> RegistryKey::valueExists(const std::wstring& name) {
+    const auto value = getString(name);
+    if (!value) return value.error();
+    return value->has_value();
+}
+
+Result<bool> RegistryKey::deleteValue(const std::wstring& name) {
+    if (!state_) return std::make_error_code(std::errc::bad_file_descriptor);
+    Database& db = state_->db;
+    const std::string& key = state_->key;
+    bool deleted = false;
+    const std::error_code error = db.transaction([&]() -> std::error_code {
+        const Result<bool> exists = db.keyExists(key);
+        if (!exists) return exists.error();
+        if (!*exists) return kNoSuchKey;
+        if (auto e = db.run("DELETE FROM vals WHERE key = ? AND name = ?", {key, wideToUtf8Lossy(name)})) return e;
+        deleted = db.changes() > 0;
+        return {};
+    });
+    if (error) return error;
+    return deleted;
+}
+
+Result<bool> deleteRegistryKey(const std::wstring& path) {
     const std::string key = keyPath(path);
-    if (key.empty()) return false;  // the hive itself is never deleted
+    if (key.empty()) return std::make_error_code(std::errc::invalid_argument);
     Database db;
-    return db.transaction([&] {
-        if (!db.keyExists(key)) return false;
+    if (auto error = db.open()) return error;
+    bool deleted = false;
+    const std::error_code error = db.transaction([&]() -> std::error_code {
+        const Result<bool> exists = db.keyExists(key);
+        if (!exists) return exists.error();
+        if (!*exists) return {};
         const std::string below = likePrefix(key);
-        return db.run("DELETE FROM vals WHERE key = ? OR key LIKE ? ESCAPE '!'", {key, below}) &&
-               db.run("DELETE FROM keys WHERE path = ? OR path LIKE ? ESCAPE '!'", {key, below});
+        if (auto e = db.run("DELETE FROM vals WHERE key = ? OR key LIKE ? ESCAPE '!'", {key, below})) return e;
+        if (auto e = db.run("DELETE FROM keys WHERE path = ? OR path LIKE ? ESCAPE '!'", {key, below})) return e;
+        deleted = true;
+        return {};
     });
+    if (error) return error;
+    return deleted;
 }
 
 }  // namespace platform

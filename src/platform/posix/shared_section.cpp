@@ -14,15 +14,24 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/system_error.h"
 #include "platform/text_encoding.h"
 
 namespace platform {
+
+struct SharedSection::State {
+    int fd = -1;
+    void* view = nullptr;
+    size_t size = 0;
+    std::string path;  // the file that stands in for the name
+};
+
 namespace {
 
 constexpr off_t kGuardByte = 0;   // held exclusively while opening or closing
 constexpr off_t kHolderByte = 1;  // held shared by every holder of the name
 
-bool setLock(int fd, short type, off_t byte, bool wait) {
+std::error_code setLock(int fd, short type, off_t byte, bool wait) {
     struct flock lock {};
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
@@ -32,7 +41,12 @@ bool setLock(int fd, short type, off_t byte, bool wait) {
     do {
         result = ::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock);
     } while (result != 0 && errno == EINTR);
-    return result == 0;
+    return result == 0 ? std::error_code() : lastSystemError();
+}
+
+// Another holder's lock answers a test without waiting.
+bool heldByOther(const std::error_code& error) {
+    return error == std::errc::resource_unavailable_try_again || error == std::errc::permission_denied;
 }
 
 std::string sectionFolder() {
@@ -60,20 +74,44 @@ bool sameFile(int fd, const std::string& path) {
            open.st_ino == named.st_ino;
 }
 
+// Under the guard: takes the holder lock of a free name and sizes its block
+// anew, or joins the holders of a held one.
+SharedSection::Opening claim(int fd, size_t size) {
+    using Opened = SharedSection::Opened;
+    const std::error_code alone = setLock(fd, F_WRLCK, kHolderByte, false);
+    if (!alone) {
+        // Nobody holds the name: whatever the file holds is left over.
+        std::error_code error;
+        if (::ftruncate(fd, 0) != 0 || ::ftruncate(fd, static_cast<off_t>(size)) != 0) error = lastSystemError();
+        if (!error) error = setLock(fd, F_RDLCK, kHolderByte, false);
+        return {error ? Opened::CannotCreate : Opened::CreatedNew, error};
+    }
+    if (!heldByOther(alone)) return {Opened::CannotOpenExisting, alone};
+    std::error_code error = setLock(fd, F_RDLCK, kHolderByte, false);
+    struct stat st {};
+    if (!error && ::fstat(fd, &st) != 0) error = lastSystemError();
+    if (!error && st.st_size < static_cast<off_t>(size)) error = std::make_error_code(std::errc::invalid_argument);
+    return {error ? Opened::CannotOpenExisting : Opened::OpenedExisting, error};
+}
+
 }  // namespace
 
+SharedSection::SharedSection() = default;
 SharedSection::~SharedSection() { close(); }
 
-SharedSection::Opened SharedSection::open(const std::wstring& name, size_t size) {
+void* SharedSection::view() const { return state_ ? state_->view : nullptr; }
+
+SharedSection::Opening SharedSection::open(const std::wstring& name, size_t size) {
     close();
     const std::string path = sectionPath(name);
-    if (path.size() - path.rfind('/') > 255) return Opened::CannotCreate;
+    if (path.size() - path.rfind('/') > 255)
+        return {Opened::CannotCreate, std::make_error_code(std::errc::filename_too_long)};
     for (int attempt = 0; attempt < 100; ++attempt) {
         const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd < 0) return Opened::CannotCreate;
-        if (!setLock(fd, F_WRLCK, kGuardByte, true)) {
+        if (fd < 0) return {Opened::CannotCreate, lastSystemError()};
+        if (auto error = setLock(fd, F_WRLCK, kGuardByte, true)) {
             ::close(fd);
-            return Opened::CannotCreate;
+            return {Opened::CannotCreate, error};
         }
         // The last holder may have removed the file after we opened it and
         // before we got the guard: start again on the file the name has now.
@@ -81,51 +119,33 @@ SharedSection::Opened SharedSection::open(const std::wstring& name, size_t size)
             ::close(fd);
             continue;
         }
-        Opened result;
-        if (setLock(fd, F_WRLCK, kHolderByte, false)) {
-            // Nobody holds the name: whatever the file holds is left over.
-            result = ::ftruncate(fd, 0) == 0 && ::ftruncate(fd, static_cast<off_t>(size)) == 0 &&
-                             setLock(fd, F_RDLCK, kHolderByte, false)
-                         ? Opened::CreatedNew
-                         : Opened::CannotCreate;
-        } else {
-            struct stat st {};
-            result = setLock(fd, F_RDLCK, kHolderByte, false) && ::fstat(fd, &st) == 0 &&
-                             st.st_size >= static_cast<off_t>(size)
-                         ? Opened::OpenedExisting
-                         : Opened::CannotOpenExisting;
-        }
+        Opening result = claim(fd, size);
         void* view = MAP_FAILED;
-        if (result == Opened::CreatedNew || result == Opened::OpenedExisting) {
+        if (!result.error) {
             view = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
             if (view == MAP_FAILED)
-                result = result == Opened::CreatedNew ? Opened::CannotCreate : Opened::CannotOpenExisting;
+                result = {result.opened == Opened::CreatedNew ? Opened::CannotCreate : Opened::CannotOpenExisting,
+                          lastSystemError()};
         }
         if (view == MAP_FAILED) {
             ::close(fd);  // drops both locks
             return result;
         }
-        setLock(fd, F_UNLCK, kGuardByte, false);
-        handle_ = fd;
-        view_ = view;
-        size_ = size;
-        path_ = path;
+        (void)setLock(fd, F_UNLCK, kGuardByte, false);
+        state_ = std::make_unique<State>(State{fd, view, size, path});
         return result;
     }
-    return Opened::CannotCreate;
+    return {Opened::CannotCreate, std::make_error_code(std::errc::resource_unavailable_try_again)};
 }
 
 void SharedSection::close() {
-    if (handle_ < 0) return;
-    const int fd = static_cast<int>(handle_);
-    ::munmap(view_, size_);
+    if (!state_) return;
+    ::munmap(state_->view, state_->size);
     // The last holder removes the file, so that names leave nothing behind.
-    if (setLock(fd, F_WRLCK, kGuardByte, true) && setLock(fd, F_WRLCK, kHolderByte, false)) ::unlink(path_.c_str());
-    ::close(fd);
-    handle_ = -1;
-    view_ = nullptr;
-    size_ = 0;
-    path_.clear();
+    if (!setLock(state_->fd, F_WRLCK, kGuardByte, true) && !setLock(state_->fd, F_WRLCK, kHolderByte, false))
+        ::unlink(state_->path.c_str());
+    ::close(state_->fd);
+    state_.reset();
 }
 
 }  // namespace platform

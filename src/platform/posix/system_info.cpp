@@ -2,38 +2,35 @@
 
 #include "platform/pe_image.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
+#include <vector>
 
+#include "platform/locale_language.h"
+#include "platform/system_error.h"
 #include "platform/text_encoding.h"
 
 namespace platform {
 
-std::optional<std::wstring> executablePath() {
+Result<std::wstring> executablePath() {
     char buffer[4096];
     const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer);
-    if (n <= 0 || static_cast<size_t>(n) >= sizeof buffer) return std::nullopt;
+    if (n < 0) return lastSystemError();
+    if (static_cast<size_t>(n) >= sizeof buffer) return std::make_error_code(std::errc::filename_too_long);
     std::wstring path = utf8ToWideLossy(std::string(buffer, static_cast<size_t>(n)));
-    if (path.size() >= 260) return std::nullopt;  // the limit Windows has
+    if (path.size() >= 260) return std::make_error_code(std::errc::filename_too_long);
     return path;
 }
 
-// The user's default locale comes from the environment, as the C library
-// reads it: "ru_RU.UTF-8" names the language "ru".
-std::optional<std::wstring> userLanguage() {
-    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* value = std::getenv(variable);
-        if (!value || !*value) continue;
-        std::string locale = value;
-        if (locale == "C" || locale == "POSIX" || locale.rfind("C.", 0) == 0) return L"en";
-        const size_t end = locale.find_first_of("_.@");
-        locale = locale.substr(0, end);
-        if (locale.empty()) continue;
-        return utf8ToWideLossy(locale);
-    }
+// Stands in for the user's default locale: the environment, as the C library
+// reads it; the first variable set decides.
+std::wstring userLanguage() {
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const char* value = std::getenv(variable); value && *value) return localeLanguage(utf8ToWideLossy(value));
     return L"en";
 }
 
@@ -47,20 +44,35 @@ int currentLocalYear() {
 namespace {
 
 // The first bytes of the running program's image: its headers.
-std::optional<std::vector<uint8_t>> ownImageHeaders() {
-    std::ifstream image("/proc/self/exe", std::ios::binary);
-    if (!image) return std::nullopt;
+Result<std::vector<uint8_t>> ownImageHeaders() {
+    const int fd = ::open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return lastSystemError();
     std::vector<uint8_t> headers(4096);
-    image.read(reinterpret_cast<char*>(headers.data()), static_cast<std::streamsize>(headers.size()));
-    headers.resize(static_cast<size_t>(image.gcount()));
+    size_t filled = 0;
+    while (filled < headers.size()) {
+        const ssize_t n = ::read(fd, headers.data() + filled, headers.size() - filled);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const std::error_code error = lastSystemError();
+            ::close(fd);
+            return error;
+        }
+        if (n == 0) break;
+        filled += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    headers.resize(filled);
     return headers;
 }
 
 }  // namespace
 
-std::optional<uint32_t> ownCertificateAreaSize() {
+Result<uint32_t> ownCertificateAreaSize() {
     const auto headers = ownImageHeaders();
-    return headers ? certificateTableSize(*headers) : std::nullopt;
+    if (!headers) return headers.error();
+    const auto size = certificateTableSize(*headers);
+    if (!size) return std::make_error_code(std::errc::executable_format_error);
+    return *size;
 }
 
 }  // namespace platform

@@ -2,7 +2,14 @@
 
 #include <windows.h>
 
+#include "platform/system_error.h"
+
 namespace platform {
+
+struct ChildProcess::State {
+    HANDLE process;
+};
+
 namespace {
 
 // Quotes one argument the way CommandLineToArgvW reads it back.
@@ -25,10 +32,11 @@ std::wstring quoted(const std::wstring& argument) {
 
 }  // namespace
 
-ChildProcess::~ChildProcess() { wait(); }
+ChildProcess::ChildProcess() = default;
+ChildProcess::~ChildProcess() { (void)wait(); }
 
-bool ChildProcess::start(const std::wstring& program, const std::vector<std::wstring>& arguments) {
-    wait();
+std::error_code ChildProcess::start(const std::wstring& program, const std::vector<std::wstring>& arguments) {
+    (void)wait();
     std::wstring commandLine = quoted(program);
     for (const auto& a : arguments) commandLine += L" " + quoted(a);
     STARTUPINFOW startup{};
@@ -36,26 +44,28 @@ bool ChildProcess::start(const std::wstring& program, const std::vector<std::wst
     PROCESS_INFORMATION info{};
     if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                         &info))
-        return false;
+        return lastSystemError();
     CloseHandle(info.hThread);
-    handle_ = reinterpret_cast<intptr_t>(info.hProcess);
-    running_ = true;
-    return true;
+    state_ = std::make_unique<State>(State{info.hProcess});
+    return {};
 }
 
-std::optional<int> ChildProcess::wait() {
-    if (!running_) return std::nullopt;
-    running_ = false;
-    const HANDLE process = reinterpret_cast<HANDLE>(handle_);
+Result<int> ChildProcess::wait() {
+    if (!state_) return std::make_error_code(std::errc::no_child_process);
+    const HANDLE process = state_->process;
+    state_.reset();
     DWORD code = 0;
-    const bool ok = WaitForSingleObject(process, INFINITE) == WAIT_OBJECT_0 && GetExitCodeProcess(process, &code);
+    std::error_code error;
+    if (WaitForSingleObject(process, INFINITE) != WAIT_OBJECT_0 || !GetExitCodeProcess(process, &code))
+        error = lastSystemError();
     CloseHandle(process);
-    if (!ok) return std::nullopt;
+    if (error) return error;
     return static_cast<int>(code);
 }
 
-void setEnvironmentVariable(const std::string& name, const std::wstring& value) {
-    SetEnvironmentVariableW(std::wstring(name.begin(), name.end()).c_str(), value.c_str());
+std::error_code setEnvironmentVariable(const std::string& name, const std::wstring& value) {
+    return SetEnvironmentVariableW(std::wstring(name.begin(), name.end()).c_str(), value.c_str()) ? std::error_code()
+                                                                                                 : lastSystemError();
 }
 
 }  // namespace platform

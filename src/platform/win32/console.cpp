@@ -3,7 +3,29 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "platform/system_error.h"
+
 namespace platform {
+namespace {
+
+// WriteFile may write less than asked (a pipe, a console): it is called until
+// everything is written, as POSIX write is.
+std::error_code writeAll(DWORD stream, const char* data, size_t size) {
+    const HANDLE handle = GetStdHandle(stream);
+    if (handle == INVALID_HANDLE_VALUE) return lastSystemError();
+    if (!handle) return std::make_error_code(std::errc::bad_file_descriptor);
+    while (size > 0) {
+        const DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
+        DWORD done = 0;
+        if (!WriteFile(handle, data, chunk, &done, nullptr)) return lastSystemError();
+        if (done == 0) return std::make_error_code(std::errc::io_error);
+        data += done;
+        size -= done;
+    }
+    return {};
+}
+
+}  // namespace
 
 // argv of a narrow main is in the ANSI code page; the wide command line keeps
 // every character of a path.
@@ -17,22 +39,12 @@ std::vector<std::wstring> commandLineArguments(int, char**) {
     return args;
 }
 
-bool writeStandardOutput(const void* data, size_t size) {
-    const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-    const char* p = static_cast<const char*>(data);
-    while (size > 0) {
-        DWORD done = 0;
-        if (!WriteFile(out, p, static_cast<DWORD>(size), &done, nullptr) || done == 0) return false;
-        p += done;
-        size -= done;
-    }
-    return true;
+std::error_code writeStandardOutput(const void* data, size_t size) {
+    return writeAll(STD_OUTPUT_HANDLE, static_cast<const char*>(data), size);
 }
 
-void writeStandardError(std::string_view utf8) {
-    const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
-    DWORD done = 0;
-    WriteFile(err, utf8.data(), static_cast<DWORD>(utf8.size()), &done, nullptr);
+std::error_code writeStandardError(std::string_view utf8) {
+    return writeAll(STD_ERROR_HANDLE, utf8.data(), utf8.size());
 }
 
 }  // namespace platform

@@ -3,10 +3,14 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "platform/system_error.h"
+
 namespace platform {
 
-bool showErrorBox(const std::wstring& title, const std::wstring& text) {
-    return MessageBoxW(nullptr, text.c_str(), title.c_str(), MB_OK | MB_ICONERROR) == IDOK;
+std::error_code showErrorBox(const std::wstring& title, const std::wstring& text) {
+    // With one OK button every way of closing the box answers IDOK; 0 is failure.
+    if (MessageBoxW(nullptr, text.c_str(), title.c_str(), MB_OK | MB_ICONERROR) == 0) return lastSystemError();
+    return {};
 }
 
 void openLink(const std::wstring& url) {

@@ -33,7 +33,8 @@ public:
             case ERROR_PATH_NOT_FOUND:
             case ERROR_INVALID_DRIVE:
             case ERROR_BAD_NETPATH:
-            case ERROR_BAD_PATHNAME: return std::errc::no_such_file_or_directory;
+            case ERROR_BAD_PATHNAME:
+            case ERROR_KEY_DELETED: return std::errc::no_such_file_or_directory;
             case ERROR_FILE_EXISTS:
             case ERROR_ALREADY_EXISTS: return std::errc::file_exists;
             case ERROR_ACCESS_DENIED:
@@ -51,6 +52,10 @@ public:
             case ERROR_NOT_ENOUGH_MEMORY:
             case ERROR_OUTOFMEMORY: return std::errc::not_enough_memory;
             case ERROR_FILENAME_EXCED_RANGE: return std::errc::filename_too_long;
+            case ERROR_INVALID_HANDLE: return std::errc::bad_file_descriptor;
+            case ERROR_BROKEN_PIPE:
+            case ERROR_NO_DATA: return std::errc::broken_pipe;
+            case ERROR_BAD_EXE_FORMAT: return std::errc::executable_format_error;
             default: return {value, *this};
         }
     }
