@@ -29,8 +29,9 @@ public:
     SharedSection(const SharedSection&) = delete;
     SharedSection& operator=(const SharedSection&) = delete;
 
-    // A held name too small for `size` bytes cannot be opened
-    // (CannotOpenExisting, invalid_argument).
+    // A held block smaller than `size` bytes cannot be opened:
+    // CannotOpenExisting with permission_denied, as Windows refuses a view
+    // larger than its section.
     [[nodiscard]] Opening open(const std::wstring& name, size_t size);
     // The mapped block; null unless open succeeded.
     void* view() const;

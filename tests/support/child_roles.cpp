@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
-#include <thread>
 #include <map>
+#include <thread>
 
-#include "system/registry_utilities.h"
 #include "platform/console.h"
+#include "platform/file_system.h"
+#include "platform/text_encoding.h"
+#include "support/temp_folder.h"
+#include "system/registry_utilities.h"
 
 namespace {
 
@@ -28,9 +32,53 @@ int sleeper(const std::vector<std::wstring>& args) {
     return 0;
 }
 
+// wait-for FILE: stays alive until FILE exists (a minute at most).
+int fileWaiter(const std::vector<std::wstring>& args) {
+    if (args.size() != 1) return 2;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!platform::exists(args[0])) {
+        if (std::chrono::steady_clock::now() > deadline) return 3;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return 0;
+}
+
+// exit CODE: ends with that exit code.
+int exiter(const std::vector<std::wstring>& args) {
+    if (args.size() != 1) return 2;
+    return std::stoi(args[0]);
+}
+
+// abort: ends abnormally.
+int aborter(const std::vector<std::wstring>&) { std::abort(); }
+
+// echo-arguments FILE ARGUMENT...: writes each argument as it arrived, in
+// UTF-8 and ended by a zero byte, to FILE.
+int argumentEcho(const std::vector<std::wstring>& args) {
+    if (args.empty()) return 2;
+    std::string bytes;
+    for (size_t i = 1; i < args.size(); ++i) bytes += platform::wideToUtf8Lossy(args[i]) + '\0';
+    writeWholeFile(args[0], bytes);
+    return 0;
+}
+
+// echo-variable NAME FILE: writes the value of the environment variable NAME
+// to FILE, or "(unset)".
+int variableEcho(const std::vector<std::wstring>& args) {
+    if (args.size() != 2) return 2;
+    const char* value = std::getenv(platform::wideToUtf8Lossy(args[0]).c_str());
+    writeWholeFile(args[1], std::string(value ? value : "(unset)"));
+    return 0;
+}
+
 const std::map<std::wstring, std::function<int(const std::vector<std::wstring>&)>> kRoles = {
     {L"registry-writer", registryWriter},
     {L"sleep", sleeper},
+    {L"wait-for", fileWaiter},
+    {L"exit", exiter},
+    {L"abort", aborter},
+    {L"echo-arguments", argumentEcho},
+    {L"echo-variable", variableEcho},
 };
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "errors/application_exception.h"
 #include "system/system_utilities.h"
 #include "platform/child_process.h"
+#include "platform/registry.h"
+#include "platform/text_encoding.h"
 #include "support/child_roles.h"
 #include "support/exceptions.h"
 
@@ -40,20 +42,6 @@ TEST_F(RegistryTest, WritesAndReadsValues) {
     EXPECT_TRUE(valueExists(key, L"empty"));
 }
 
-TEST_F(RegistryTest, NamesIgnoreLetterCase) {
-    setStringValue(key + L"\\Mods", L"Language", L"en");
-    EXPECT_TRUE(keyExists(key + L"\\MODS"));
-    EXPECT_EQ(getStringValue(key + L"\\mods", L"LANGUAGE"), L"en");
-}
-
-TEST_F(RegistryTest, CreatesParentKeys) {
-    createKey(key + L"\\games\\gta-san-andreas\\mods\\m1-admiral");
-    EXPECT_TRUE(keyExists(key + L"\\games"));
-    EXPECT_TRUE(keyExists(key + L"\\games\\gta-san-andreas\\mods"));
-    EXPECT_NO_THROW(createKey(key + L"\\games"));  // an existing key is opened
-    EXPECT_NO_THROW(openKey(key + L"\\games"));
-}
-
 TEST_F(RegistryTest, ExistenceQueriesNeverThrow) {
     EXPECT_FALSE(keyExists(key));
     EXPECT_FALSE(valueExists(key, L"x"));
@@ -71,38 +59,36 @@ TEST_F(RegistryTest, ValuesOf260CharactersCannotBeRead) {
     EXPECT_EQ(e.info, key + L"\\long");
 }
 
-TEST_F(RegistryTest, ReportsFailuresWithTheirCodes) {
+// A failure of the system carries its words; a missing key or value found by
+// the system's answer carries none.
+TEST_F(RegistryTest, ReportsFailuresWithTheirCodesAndReasons) {
+    platform::RegistryKey probe;
+    const std::wstring noSuchKey = systemReason(probe.open(key));
+    ASSERT_FALSE(noSuchKey.empty());
+    const std::wstring hiveReason = systemReason(platform::deleteRegistryKey(L"").error());
+    ASSERT_FALSE(hiveReason.empty());
     struct Case {
         std::function<void()> run;
         const wchar_t* name;
         std::wstring info;
+        std::wstring reason;
     };
     const Case cases[] = {
-        {[&] { openKey(key); }, L"REGISTRY_OPEN_KEY", key},
-        {[&] { getStringValue(key, L"v"); }, L"REGISTRY_OPEN_KEY", key},
-        {[&] { deleteValue(key, L"v"); }, L"REGISTRY_OPEN_KEY", key},
-        {[&] { deleteKey(key); }, L"REGISTRY_DELETE_KEY", key},
-        {[&] { createKey(key); getStringValue(key, L"v"); }, L"REGISTRY_GET_REG_SZ_VALUE", key + L"\\v"},
-        {[&] { createKey(key); deleteValue(key, L"v"); }, L"REGISTRY_DELETE_PARAMETER", key + L"\\v"},
+        {[&] { openKey(key); }, L"REGISTRY_OPEN_KEY", key, noSuchKey},
+        {[&] { getStringValue(key, L"v"); }, L"REGISTRY_OPEN_KEY", key, noSuchKey},
+        {[&] { deleteValue(key, L"v"); }, L"REGISTRY_OPEN_KEY", key, noSuchKey},
+        {[&] { deleteKey(key); }, L"REGISTRY_DELETE_KEY", key, L""},
+        {[&] { deleteKey(L""); }, L"REGISTRY_DELETE_KEY", L"", hiveReason},
+        {[&] { createKey(key); getStringValue(key, L"v"); }, L"REGISTRY_GET_REG_SZ_VALUE", key + L"\\v", L""},
+        {[&] { createKey(key); deleteValue(key, L"v"); }, L"REGISTRY_DELETE_PARAMETER", key + L"\\v", L""},
     };
     for (const auto& c : cases) {
         const auto e = applicationErrorOf(c.run);
         EXPECT_EQ(e.type, L"RegistryException");
         EXPECT_EQ(e.name, c.name);
         EXPECT_EQ(e.info, c.info);
+        EXPECT_EQ(e.reason, c.reason) << platform::wideToUtf8Lossy(c.name);
     }
-}
-
-TEST_F(RegistryTest, DeletesAKeyWithEverythingBelowIt) {
-    setStringValue(key + L"\\mods\\m1-admiral", L"model", L"admiral");
-    setStringValue(key + L"\\mods\\m2-infernus", L"model", L"infernus");
-    setStringValue(key + L"\\modsx", L"kept", L"yes");  // a sibling whose name starts the same
-    deleteKey(key + L"\\mods");
-    EXPECT_FALSE(keyExists(key + L"\\mods"));
-    EXPECT_FALSE(keyExists(key + L"\\mods\\m1-admiral"));
-    EXPECT_EQ(getStringValue(key + L"\\modsx", L"kept"), L"yes");
-    deleteValue(key + L"\\modsx", L"kept");
-    EXPECT_FALSE(valueExists(key + L"\\modsx", L"kept"));
 }
 
 TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing) {

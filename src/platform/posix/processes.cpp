@@ -29,7 +29,7 @@ std::string readSmallFile(const std::string& path) {
 
 // The names a process goes by: its executable, its first argument (a program
 // under Wine has the Windows path of its .exe there) and its command name,
-// which Wine also sets to the .exe name.
+// which Wine also sets to the .exe name, when it is short enough to be whole.
 std::vector<std::string> namesOf(const std::string& pid) {
     std::vector<std::string> names;
     char target[4096];
@@ -39,7 +39,8 @@ std::vector<std::string> namesOf(const std::string& pid) {
     if (!cmdline.empty()) names.push_back(lastComponent(cmdline.substr(0, cmdline.find('\0'))));
     std::string comm = readSmallFile("/proc/" + pid + "/comm");
     while (!comm.empty() && comm.back() == '\n') comm.pop_back();
-    if (!comm.empty()) names.push_back(comm);
+    // The kernel cuts command names to 15 bytes; a cut name is not the name.
+    if (!comm.empty() && comm.size() < 15) names.push_back(comm);
     return names;
 }
 

@@ -11,8 +11,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <initializer_list>
+#include <locale>
 #include <mutex>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -42,17 +44,45 @@ void createParents(const std::string& file) {
         ::mkdir(file.substr(0, at).c_str(), 0700);
 }
 
-// Key paths as stored: no leading, trailing or doubled backslashes. A slash is
-// an ordinary letter of a key name, as in Windows.
+// Windows compares key and value names by their upper case, in every
+// alphabet; SQLite's NOCASE knows only ASCII. Names are stored and looked up
+// upper-cased by the C library's Unicode table, so that a Cyrillic name finds
+// its capitalised spelling here too. Nothing lists stored names, so their
+// original case need not be kept.
+std::wstring upperCase(std::wstring text) {
+    static const std::locale unicode = [] {
+        try {
+            return std::locale("C.UTF-8");
+        } catch (const std::runtime_error&) {
+            return std::locale::classic();  // ASCII letters only
+        }
+    }();
+    const auto& ctype = std::use_facet<std::ctype<wchar_t>>(unicode);
+    ctype.toupper(text.data(), text.data() + text.size());
+    return text;
+}
+
+std::string nameOf(const std::wstring& name) { return wideToUtf8Lossy(upperCase(name)); }
+
+// Key paths as stored: no trailing or doubled backslashes. A slash is an
+// ordinary letter of a key name, as in Windows.
 std::string keyPath(const std::wstring& path) {
     std::string out;
-    for (char c : wideToUtf8Lossy(path)) {
+    for (char c : nameOf(path)) {
         if (c == '\\' && (out.empty() || out.back() == '\\')) continue;
         out.push_back(c);
     }
     if (!out.empty() && out.back() == '\\') out.pop_back();
     return out;
 }
+
+// Windows refuses a path that starts at a backslash (ERROR_BAD_PATHNAME) and a
+// value name longer than 16383 characters.
+std::error_code checkPath(const std::wstring& path) {
+    return !path.empty() && path.front() == L'\\' ? std::make_error_code(std::errc::no_such_file_or_directory)
+                                                   : std::error_code();
+}
+constexpr size_t kMaxValueName = 16383;
 
 std::string likePrefix(const std::string& path) {
     std::string escaped;
@@ -182,6 +212,7 @@ bool RegistryKey::isOpen() const { return state_ != nullptr; }
 
 std::error_code RegistryKey::open(const std::wstring& path) {
     (void)close();
+    if (auto error = checkPath(path)) return error;
     auto state = std::make_unique<State>();
     state->key = keyPath(path);
     if (auto error = state->db.open()) return error;
@@ -194,6 +225,7 @@ std::error_code RegistryKey::open(const std::wstring& path) {
 
 std::error_code RegistryKey::create(const std::wstring& path) {
     (void)close();
+    if (auto error = checkPath(path)) return error;
     auto state = std::make_unique<State>();
     state->key = keyPath(path);
     if (auto error = state->db.open()) return error;
@@ -224,11 +256,12 @@ Result<std::optional<std::wstring>> RegistryKey::getString(const std::wstring& n
     const std::error_code error = state_->db.run(
         "SELECT ?1 = '' OR EXISTS(SELECT 1 FROM keys WHERE path = ?1), "
         "(SELECT data FROM vals WHERE key = ?1 AND name = ?2)",
-        {state_->key, wideToUtf8Lossy(name)}, [&](sqlite3_stmt* row) {
+        {state_->key, nameOf(name)}, [&](sqlite3_stmt* row) {
             keyThere = sqlite3_column_int(row, 0) != 0;
             if (sqlite3_column_type(row, 1) == SQLITE_NULL) return;
+            // By its length: a text may hold zero characters, as in Windows.
             const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(row, 1));
-            text = utf8ToWideLossy(data ? data : "");
+            text = utf8ToWideLossy(std::string_view(data ? data : "", static_cast<size_t>(sqlite3_column_bytes(row, 1))));
         });
     if (error) return error;
     if (!keyThere) return kNoSuchKey;
@@ -237,6 +270,7 @@ Result<std::optional<std::wstring>> RegistryKey::getString(const std::wstring& n
 
 std::error_code RegistryKey::setString(const std::wstring& name, const std::wstring& text) {
     if (!state_) return std::make_error_code(std::errc::bad_file_descriptor);
+    if (name.size() > kMaxValueName) return std::make_error_code(std::errc::invalid_argument);
     Database& db = state_->db;
     const std::string& key = state_->key;
     return db.transaction([&]() -> std::error_code {
@@ -244,7 +278,7 @@ std::error_code RegistryKey::setString(const std::wstring& name, const std::wstr
         if (!exists) return exists.error();
         if (!*exists) return kNoSuchKey;
         return db.run("INSERT OR REPLACE INTO vals(key, name, data) VALUES(?, ?, ?)",
-                      {key, wideToUtf8Lossy(name), wideToUtf8Lossy(text)});
+                      {key, nameOf(name), wideToUtf8Lossy(text)});
     });
 }
 
@@ -263,7 +297,7 @@ Result<bool> RegistryKey::deleteValue(const std::wstring& name) {
         const Result<bool> exists = db.keyExists(key);
         if (!exists) return exists.error();
         if (!*exists) return kNoSuchKey;
-        if (auto e = db.run("DELETE FROM vals WHERE key = ? AND name = ?", {key, wideToUtf8Lossy(name)})) return e;
+        if (auto e = db.run("DELETE FROM vals WHERE key = ? AND name = ?", {key, nameOf(name)})) return e;
         deleted = db.changes() > 0;
         return {};
     });
@@ -274,6 +308,7 @@ Result<bool> RegistryKey::deleteValue(const std::wstring& name) {
 Result<bool> deleteRegistryKey(const std::wstring& path) {
     const std::string key = keyPath(path);
     if (key.empty()) return std::make_error_code(std::errc::invalid_argument);
+    if (auto error = checkPath(path)) return error;
     Database db;
     if (auto error = db.open()) return error;
     bool deleted = false;

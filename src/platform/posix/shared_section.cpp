@@ -12,15 +12,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 
+#include "platform/result.h"
 #include "platform/system_error.h"
 #include "platform/text_encoding.h"
 
 namespace platform {
 
 struct SharedSection::State {
-    int fd = -1;
+    int fd = -1;  // none for a block without a name
     void* view = nullptr;
     size_t size = 0;
     std::string path;  // the file that stands in for the name
@@ -56,14 +58,43 @@ std::string sectionFolder() {
     return tmp && *tmp ? tmp : "/tmp";
 }
 
-// One file per user and name; the name is spelled in hex so that any text is
-// a valid file name.
+// The name as this session's namespace holds it, or Windows's refusal.
+// Windows reads a leading "Local\" as this session's namespace, where names
+// without it live too, and "Global\" as the namespace of all sessions; any
+// other backslash would name a folder of objects that does not exist. A
+// global name keeps its backslash, which no other name has.
+Result<std::wstring> namespacedName(const std::wstring& name) {
+    std::wstring rest = name, space;
+    if (rest.rfind(L"Local\\", 0) == 0) {
+        rest.erase(0, 6);
+        if (rest.empty()) return std::make_error_code(std::errc::invalid_argument);
+    } else if (rest.rfind(L"Global\\", 0) == 0) {
+        rest.erase(0, 7);
+        if (rest.empty()) return std::make_error_code(std::errc::invalid_argument);
+        space = L"\\";
+    }
+    if (rest.find(L'\\') != std::wstring::npos) return std::make_error_code(std::errc::no_such_file_or_directory);
+    return space + rest;
+}
+
+// One file per user and name. The name is spelled in hex, so that any text is
+// a valid file name; a name too long for a file name keeps its first bytes
+// and a hash of all of them, as Windows has no such limit.
 std::string sectionPath(const std::wstring& name) {
     static const char kHex[] = "0123456789abcdef";
+    const std::string bytes = wideToUtf8Lossy(name);
     std::string hex;
-    for (unsigned char c : wideToUtf8Lossy(name)) {
+    for (unsigned char c : bytes) {
         hex.push_back(kHex[c >> 4]);
         hex.push_back(kHex[c & 15]);
+    }
+    constexpr size_t kKept = 128;
+    if (hex.size() > kKept) {
+        uint64_t hash = 14695981039346656037u;  // FNV-1a
+        for (unsigned char c : bytes) hash = (hash ^ c) * 1099511628211u;
+        hex.resize(kKept);
+        hex.push_back('-');
+        for (int shift = 60; shift >= 0; shift -= 4) hex.push_back(kHex[(hash >> shift) & 15]);
     }
     return sectionFolder() + "/gearsmithy-section-" + std::to_string(::getuid()) + "-" + hex;
 }
@@ -90,7 +121,7 @@ SharedSection::Opening claim(int fd, size_t size) {
     std::error_code error = setLock(fd, F_RDLCK, kHolderByte, false);
     struct stat st {};
     if (!error && ::fstat(fd, &st) != 0) error = lastSystemError();
-    if (!error && st.st_size < static_cast<off_t>(size)) error = std::make_error_code(std::errc::invalid_argument);
+    if (!error && st.st_size < static_cast<off_t>(size)) error = std::make_error_code(std::errc::permission_denied);
     return {error ? Opened::CannotOpenExisting : Opened::OpenedExisting, error};
 }
 
@@ -103,9 +134,17 @@ void* SharedSection::view() const { return state_ ? state_->view : nullptr; }
 
 SharedSection::Opening SharedSection::open(const std::wstring& name, size_t size) {
     close();
-    const std::string path = sectionPath(name);
-    if (path.size() - path.rfind('/') > 255)
-        return {Opened::CannotCreate, std::make_error_code(std::errc::filename_too_long)};
+    // An empty name is no name: every open makes a block of its own, as
+    // Windows makes an unnamed section.
+    if (name.empty()) {
+        void* view = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (view == MAP_FAILED) return {Opened::CannotCreate, lastSystemError()};
+        state_ = std::make_unique<State>(State{-1, view, size, {}});
+        return {Opened::CreatedNew, {}};
+    }
+    const auto inNamespace = namespacedName(name);
+    if (!inNamespace) return {Opened::CannotCreate, inNamespace.error()};
+    const std::string path = sectionPath(*inNamespace);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0) return {Opened::CannotCreate, lastSystemError()};
@@ -141,6 +180,10 @@ SharedSection::Opening SharedSection::open(const std::wstring& name, size_t size
 void SharedSection::close() {
     if (!state_) return;
     ::munmap(state_->view, state_->size);
+    if (state_->fd < 0) {
+        state_.reset();
+        return;
+    }
     // The last holder removes the file, so that names leave nothing behind.
     if (!setLock(state_->fd, F_WRLCK, kGuardByte, true) && !setLock(state_->fd, F_WRLCK, kHolderByte, false))
         ::unlink(state_->path.c_str());
