@@ -66,27 +66,19 @@ TEST(ChildProcess, AProgramThatIsNotThereDoesNotStart) {
 
 TEST(ChildProcess, ChildrenStartedAfterASetInheritTheVariable) {
     TempFolder folder;
-    struct Case {
-        std::wstring value;
-        std::string seen;
-    };
-    const Case cases[] = {
-        {L"first", "first"},
-        {L"with spaces and = sign", "with spaces and = sign"},
-        {L"C:\\Games\\GTA San Andreas", "C:\\Games\\GTA San Andreas"},
-        {L"", ""},
-    };
-    for (const auto& c : cases) {
-        ASSERT_FALSE(platform::setEnvironmentVariable("GS_CHILD_PROCESS_TEST", c.value));
+    const std::wstring values[] = {L"first", L"with spaces and = sign", L"C:\\Games\\GTA San Andreas", L""};
+    for (const auto& value : values) {
+        ASSERT_FALSE(platform::setEnvironmentVariable("GS_CHILD_PROCESS_TEST", value));
         platform::ChildProcess child;
-        ASSERT_FALSE(child.start(self(), childArguments(L"echo-variable", {L"GS_CHILD_PROCESS_TEST", folder.file(L"seen")})));
+        const auto arguments = childArguments(L"echo-variable", {L"GS_CHILD_PROCESS_TEST", folder.file(L"seen")});
+        ASSERT_FALSE(child.start(self(), arguments));
         ASSERT_EQ(exitCodeOf(child), 0);
         const std::vector<char> seen = readWholeFile(folder.file(L"seen"));
-        EXPECT_EQ(std::string(seen.begin(), seen.end()), c.seen);
+        EXPECT_EQ(std::string(seen.begin(), seen.end()), platform::wideToUtf8Lossy(value));
     }
 }
 
-TEST(ChildProcess, AVariableNameWithAnEqualsSignIsRefused) {
+TEST(ChildProcess, AnEmptyVariableNameOrOneWithAnEqualsSignIsRefused) {
     for (const char* name : {"", "GS=NAME"})
         EXPECT_EQ(platform::setEnvironmentVariable(name, L"x"), std::errc::invalid_argument) << name;
 }

@@ -124,7 +124,8 @@ TEST_F(Registry, ValuesReadBackAsWritten) {
     };
     platform::RegistryKey k;
     ASSERT_FALSE(k.create(root));
-    for (const auto& c : cases) ASSERT_FALSE(k.setString(c.name, c.text)) << platform::wideToUtf8Lossy(c.name.substr(0, 20));
+    for (const auto& c : cases)
+        ASSERT_FALSE(k.setString(c.name, c.text)) << platform::wideToUtf8Lossy(c.name.substr(0, 20));
     ASSERT_FALSE(k.close());
 
     ASSERT_FALSE(k.open(root));

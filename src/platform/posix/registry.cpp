@@ -94,6 +94,7 @@ std::string likePrefix(const std::string& path) {
 }
 
 const std::error_code kNoSuchKey = std::make_error_code(std::errc::no_such_file_or_directory);
+const std::error_code kNotOpen = std::make_error_code(std::errc::bad_file_descriptor);
 
 class Database {
 public:
@@ -155,6 +156,13 @@ public:
         return found;
     }
 
+    // Succeeds when the key is there.
+    std::error_code requireKey(const std::string& path) {
+        const Result<bool> exists = keyExists(path);
+        if (!exists) return exists.error();
+        return *exists ? std::error_code() : kNoSuchKey;
+    }
+
     // A write transaction taken at once, so that concurrent writers queue on
     // the busy timeout instead of failing half-way.
     template <typename Body>
@@ -198,6 +206,13 @@ private:
     sqlite3* db_ = nullptr;
 };
 
+// Connects `db` for the key at `path`, whose stored form goes to `key`.
+std::error_code connect(Database& db, std::string& key, const std::wstring& path) {
+    if (auto error = checkPath(path)) return error;
+    key = keyPath(path);
+    return db.open();
+}
+
 }  // namespace
 
 struct RegistryKey::State {
@@ -212,23 +227,17 @@ bool RegistryKey::isOpen() const { return state_ != nullptr; }
 
 std::error_code RegistryKey::open(const std::wstring& path) {
     (void)close();
-    if (auto error = checkPath(path)) return error;
     auto state = std::make_unique<State>();
-    state->key = keyPath(path);
-    if (auto error = state->db.open()) return error;
-    const Result<bool> exists = state->db.keyExists(state->key);
-    if (!exists) return exists.error();
-    if (!*exists) return kNoSuchKey;
+    if (auto error = connect(state->db, state->key, path)) return error;
+    if (auto error = state->db.requireKey(state->key)) return error;
     state_ = std::move(state);
     return {};
 }
 
 std::error_code RegistryKey::create(const std::wstring& path) {
     (void)close();
-    if (auto error = checkPath(path)) return error;
     auto state = std::make_unique<State>();
-    state->key = keyPath(path);
-    if (auto error = state->db.open()) return error;
+    if (auto error = connect(state->db, state->key, path)) return error;
     Database& db = state->db;
     const std::string& key = state->key;
     const std::error_code error = db.transaction([&]() -> std::error_code {
@@ -249,7 +258,7 @@ std::error_code RegistryKey::close() {
 }
 
 Result<std::optional<std::wstring>> RegistryKey::getString(const std::wstring& name) {
-    if (!state_) return std::make_error_code(std::errc::bad_file_descriptor);
+    if (!state_) return kNotOpen;
     // One statement, so that the key and its value are seen at one moment.
     bool keyThere = false;
     std::optional<std::wstring> text;
@@ -261,7 +270,8 @@ Result<std::optional<std::wstring>> RegistryKey::getString(const std::wstring& n
             if (sqlite3_column_type(row, 1) == SQLITE_NULL) return;
             // By its length: a text may hold zero characters, as in Windows.
             const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(row, 1));
-            text = utf8ToWideLossy(std::string_view(data ? data : "", static_cast<size_t>(sqlite3_column_bytes(row, 1))));
+            const auto length = static_cast<size_t>(sqlite3_column_bytes(row, 1));
+            text = utf8ToWideLossy(std::string_view(data ? data : "", data ? length : 0));
         });
     if (error) return error;
     if (!keyThere) return kNoSuchKey;
@@ -269,14 +279,12 @@ Result<std::optional<std::wstring>> RegistryKey::getString(const std::wstring& n
 }
 
 std::error_code RegistryKey::setString(const std::wstring& name, const std::wstring& text) {
-    if (!state_) return std::make_error_code(std::errc::bad_file_descriptor);
+    if (!state_) return kNotOpen;
     if (name.size() > kMaxValueName) return std::make_error_code(std::errc::invalid_argument);
     Database& db = state_->db;
     const std::string& key = state_->key;
     return db.transaction([&]() -> std::error_code {
-        const Result<bool> exists = db.keyExists(key);
-        if (!exists) return exists.error();
-        if (!*exists) return kNoSuchKey;
+        if (auto e = db.requireKey(key)) return e;
         return db.run("INSERT OR REPLACE INTO vals(key, name, data) VALUES(?, ?, ?)",
                       {key, nameOf(name), wideToUtf8Lossy(text)});
     });
@@ -289,14 +297,12 @@ Result<bool> RegistryKey::valueExists(const std::wstring& name) {
 }
 
 Result<bool> RegistryKey::deleteValue(const std::wstring& name) {
-    if (!state_) return std::make_error_code(std::errc::bad_file_descriptor);
+    if (!state_) return kNotOpen;
     Database& db = state_->db;
     const std::string& key = state_->key;
     bool deleted = false;
     const std::error_code error = db.transaction([&]() -> std::error_code {
-        const Result<bool> exists = db.keyExists(key);
-        if (!exists) return exists.error();
-        if (!*exists) return kNoSuchKey;
+        if (auto e = db.requireKey(key)) return e;
         if (auto e = db.run("DELETE FROM vals WHERE key = ? AND name = ?", {key, nameOf(name)})) return e;
         deleted = db.changes() > 0;
         return {};
@@ -306,11 +312,10 @@ Result<bool> RegistryKey::deleteValue(const std::wstring& name) {
 }
 
 Result<bool> deleteRegistryKey(const std::wstring& path) {
-    const std::string key = keyPath(path);
-    if (key.empty()) return std::make_error_code(std::errc::invalid_argument);
-    if (auto error = checkPath(path)) return error;
+    if (keyPath(path).empty()) return std::make_error_code(std::errc::invalid_argument);  // the hive itself
     Database db;
-    if (auto error = db.open()) return error;
+    std::string key;
+    if (auto error = connect(db, key, path)) return error;
     bool deleted = false;
     const std::error_code error = db.transaction([&]() -> std::error_code {
         const Result<bool> exists = db.keyExists(key);
