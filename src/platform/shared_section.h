@@ -3,6 +3,10 @@
 // hold it open. The name lives exactly as long as some process holds it: when
 // the last holder closes it, exits or crashes, the next opener creates it anew,
 // zero-filled.
+// Names are those of Windows's object namespace: letter case counts, a leading
+// "Local\" names this session's namespace, where plain names live too, any
+// other backslash fails with no_such_file_or_directory, and an empty name
+// gives a block of the opener's own.
 #include <cstddef>
 #include <memory>
 #include <string>
