@@ -51,6 +51,8 @@ std::error_code FileReplacement::begin(const std::wstring& target) {
 
 std::error_code FileReplacement::commit() {
     if (helper_.empty()) return std::make_error_code(std::errc::bad_file_descriptor);
+    if (!file_.isOpen())
+        if (auto error = file_.open(helper_, FileMode::ReadWrite)) return error;
     if (auto error = file_.flush()) return error;
     file_.close();
     if (auto error = renameReplacing(helper_, target_)) return error;

@@ -24,6 +24,9 @@ public:
     [[nodiscard]] std::error_code begin(const std::wstring& target);
     // The helper file, to be filled with the new contents.
     NativeFile& file() { return file_; }
+    // Closes the helper file, for a writer that opens it by its path;
+    // commit opens it again to flush it.
+    void closeFile() { file_.close(); }
     const std::wstring& helperPath() const { return helper_; }
     [[nodiscard]] std::error_code commit();
     // Drops the helper file; the target stays as it was.

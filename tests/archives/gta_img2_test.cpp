@@ -350,11 +350,12 @@ TEST_F(GtaIMG2Test, MakesRoomOnlyForNamesItLacks) {
         size_t added;  // names counted as new
     };
     // Ten names need 320 bytes: one sector is freed, the first file has two.
-    // Names are compared exactly here, so another case counts as new.
+    // Letter case aside, a name the archive holds needs no room, as adding it
+    // replaces the entry.
     const std::vector<std::string> ten = {"n0", "n1", "n2", "n3", "n4", "n5", "n6", "n7", "n8", "n9"};
     std::vector<std::string> hundred;
     for (int i = 0; i < 100; ++i) hundred.push_back("h" + std::to_string(i));  // 3200 bytes: two sectors
-    const Case cases[] = {{{}, 0, 0},   {{"f1.dff", "f2.dff"}, 0, 0}, {{"F1.DFF"}, 1, 1},
+    const Case cases[] = {{{}, 0, 0},   {{"f1.dff", "f2.dff"}, 0, 0}, {{"F1.DFF"}, 0, 0},
                           {ten, 1, 10}, {hundred, 1, 100},            {{"x", "x"}, 1, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.names.size());
