@@ -67,7 +67,10 @@ bool GtaIMG2::Open(const std::wstring& path) {
         if (owner && !owner->empty()) throw Error("IMG archive is held by an unfinished installation");
         UndoJournal::Restore(path);
     }
-    if (!file_.Open(path, FileOpenMode::kReadWrite)) return false;
+    if (!file_.Open(path, FileOpenMode::kReadWrite)) {
+        openError_ = file_.OpenError();
+        return false;
+    }
     path_ = path;
     try {
         const uint64_t fileSize = file_.Size();
@@ -222,7 +225,10 @@ bool GtaIMG2::AddFile(const std::wstring& wideName, const std::wstring& sourcePa
     // The source is checked before the archive changes, so a refused file
     // leaves no trace in it.
     LegacyFile source;
-    if (!source.Open(sourcePath, 0)) return false;
+    if (!source.Open(sourcePath, FileOpenMode::kRead)) {
+        openError_ = source.OpenError();
+        return false;
+    }
     const uint64_t sourceSize = source.Size();
     // The padding after the data always adds at least one byte.
     if (sourceSize / kSector + 1 > kMaxSectorsPerFile) throw Error("File is too big for IMG archive");

@@ -67,6 +67,8 @@ public:
     // Bytes the undo file of the current change holds.
     uint64_t UndoSize() const { return undo_.Size(); }
     const std::wstring& Path() const { return path_; }
+    // Why the last Open, or the last AddFile's source, could not be opened.
+    const std::error_code& OpenError() const { return openError_; }
 
     // The directory in memory, in directory order.
     const std::vector<Entry>& Entries() const { return entries_; }
@@ -96,6 +98,7 @@ private:
     UndoJournal undo_;
     std::string undoOwner_;
     bool dirty_ = false;  // changed since the last WriteDirectory
+    std::error_code openError_;
     std::vector<Entry> entries_;
     uint32_t count_ = 0;
     uint32_t firstDataSector_ = kNoDataSector;

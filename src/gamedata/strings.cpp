@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "errors/error.h"
+#include "platform/file_replacement.h"
+#include "platform/system_error.h"
 #include "gamedata/token_search.h"
 
 namespace {
@@ -49,14 +51,11 @@ bool Strings::save() {
     block.reserve(kBlockSize + 1024);
     auto flush = [&] {
         if (block.empty()) return;
-        uint32_t written = 0;
         try {
-            written = file_.Write(block.data(), static_cast<uint32_t>(block.size()));
-        } catch (const FileException&) {
-        }
-        if (written != block.size()) {
+            file_.Write(block.data(), static_cast<uint32_t>(block.size()));
+        } catch (const FileException& e) {
             file_.Close();
-            throw Error("Can't save the strings list");
+            throw Error("Can't save the strings list", e.reason());
         }
         block.clear();
     };
@@ -78,6 +77,17 @@ bool Strings::save() {
     flush();
     file_.Close();
     return true;
+}
+
+void Strings::saveReplacing(const std::wstring& path) {
+    static const char* const kFailure = "Can't save the strings list";
+    platform::FileReplacement replacement;
+    if (auto error = replacement.begin(path)) throw Error(kFailure, platform::describeError(error));
+    replacement.closeFile();
+    if (!file_.Open(replacement.helperPath(), FileOpenMode::kWrite))
+        throw Error(kFailure, platform::describeError(file_.OpenError()));
+    save();
+    if (auto error = replacement.commit()) throw Error(kFailure, platform::describeError(error));
 }
 
 bool Strings::search(SearchType type, const std::string& needle) {

@@ -28,6 +28,11 @@ public:
     // untouched file keeps its bytes. False when the file is not open; Error
     // "Can't save the strings list" when a write falls short.
     bool save();
+    // Saves the lines over the file at `path` durably: into a helper file
+    // beside it that replaces it only once complete and flushed, so a failure
+    // or a crash leaves the old file whole. Error "Can't save the strings
+    // list" (with the system's reason) when that fails.
+    void saveReplacing(const std::wstring& path);
     // Selects the first line that matches; false (selection cleared) if none.
     bool search(SearchType type, const std::string& needle);
     // Changes the list at the selection (see ModifyType).

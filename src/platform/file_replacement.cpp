@@ -57,8 +57,12 @@ std::error_code FileReplacement::commit() {
     file_.close();
     if (auto error = renameReplacing(helper_, target_)) return error;
     helper_.clear();
+    // The target is replaced. Should the new name not outlive a crash for
+    // want of this flush, the old file comes back whole: so its failure is
+    // not the replacement's.
     const std::wstring folder = parentFolder(target_);
-    return flushDirectory(folder.empty() ? L"." : folder);
+    (void)flushDirectory(folder.empty() ? L"." : folder);
+    return {};
 }
 
 void FileReplacement::abandon() {

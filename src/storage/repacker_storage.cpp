@@ -7,6 +7,7 @@
 
 #include "errors/application_exception.h"
 #include "errors/error.h"
+#include "platform/text_encoding.h"
 #include "storage/string_utilities.h"
 
 namespace {
@@ -44,9 +45,14 @@ constexpr FailureText kFailures[] = {
     {L"REPACKER_STORAGE_WRITE_METADATA", L"Cannot write the metadata to a repacker storage"},
 };
 
-ApplicationException failure(Failure f, const std::wstring& info = {}) {
+ApplicationException failure(Failure f, const std::wstring& info = {}, const std::error_code& why = {}) {
     const FailureText& t = kFailures[static_cast<int>(f)];
-    return ApplicationException(L"RepackerStorageException", t.name, t.text, info);
+    return ApplicationException(L"RepackerStorageException", t.name, t.text, info, systemReason(why));
+}
+
+ApplicationException failure(Failure f, const std::wstring& info, const std::string& reason) {
+    const FailureText& t = kFailures[static_cast<int>(f)];
+    return ApplicationException(L"RepackerStorageException", t.name, t.text, info, platform::utf8ToWideLossy(reason));
 }
 
 // 20 random bytes in 1..100 and a final '*'. The bytes only fill the tail, so
@@ -85,7 +91,7 @@ RepackerStorage::~RepackerStorage() {
 void RepackerStorage::OpenForReading(const std::wstring& path) {
     table_ = {};
     reading_ = hasSelection_ = false;
-    if (!file_.Open(path, 0)) throw failure(Failure::OpenCreate, path);
+    if (!file_.Open(path, FileOpenMode::kRead)) throw failure(Failure::OpenCreate, path, file_.OpenError());
     reading_ = true;
 
     // The counts say how large the table is; that size is checked against the
@@ -116,7 +122,7 @@ void RepackerStorage::OpenForReading(const std::wstring& path) {
 void RepackerStorage::OpenForWriting(const std::wstring& path) {
     table_ = {};
     reading_ = hasSelection_ = false;
-    if (!file_.Open(path, 1)) throw failure(Failure::OpenCreate, path);
+    if (!file_.Open(path, FileOpenMode::kWrite)) throw failure(Failure::OpenCreate, path, file_.OpenError());
     writing_ = true;
     writePosition_ = 0;
 }
@@ -225,13 +231,12 @@ void RepackerStorage::WriteMetadata() {
     if (!writing_) throw failure(Failure::NotWritingState);
     std::vector<std::byte> trailer = table_.Encode();
     appendClosingTail(trailer);
-    bool written = false;
+    if (writePosition_ + trailer.size() > UINT32_MAX) throw failure(Failure::WriteMetadata);
     try {
-        written = writePosition_ + trailer.size() <= UINT32_MAX &&
-                  file_.Write(trailer.data(), static_cast<uint32_t>(trailer.size())) == trailer.size();
-    } catch (const FileException&) {
+        file_.Write(trailer.data(), static_cast<uint32_t>(trailer.size()));
+    } catch (const FileException& e) {
+        throw failure(Failure::WriteMetadata, {}, e.reason());
     }
-    if (!written) throw failure(Failure::WriteMetadata);
 }
 
 void RepackerStorage::Close() {

@@ -189,7 +189,11 @@ void UndoJournal::Discard() {
     journal_.close();
     const std::wstring path = PathFor(target_);
     if (auto error = platform::removeFile(path)) fail("Can't remove the undo file", error);
-    flushFolderOf(path);
+    // The change is complete. Should the removal not outlive a crash, the
+    // next open undoes the change: an older state, but a whole one; so a
+    // failed flush here is no failure of the change.
+    const std::wstring folder = platform::parentFolder(path);
+    (void)platform::flushDirectory(folder.empty() ? L"." : folder);
 }
 
 void UndoJournal::Release() { journal_.close(); }

@@ -53,7 +53,8 @@ public:
     // and flushes them. Call before the region is overwritten. The position
     // of `target` is undefined after.
     void SaveRegion(BasicFile& target, uint64_t offset, uint64_t length);
-    // The change is complete and the target flushed: the undo file goes.
+    // The change is complete and the target flushed: the undo file goes. Its
+    // removal is flushed too, but a crash before that only undoes the change.
     void Discard();
     // Closes the undo file and keeps it (the change may still be restored).
     void Release();
