@@ -13,6 +13,8 @@ if(CMAKE_CROSSCOMPILING)
   endif()
   add_library(gs_tinyxml2_static STATIC ${GS_DEPS_DIR}/tinyxml2/tinyxml2.cpp)
   target_include_directories(gs_tinyxml2_static SYSTEM PUBLIC ${GS_DEPS_DIR}/tinyxml2)
+  # Not our code: its warnings are not ours to fix.
+  set_target_properties(gs_tinyxml2_static PROPERTIES COMPILE_WARNING_AS_ERROR OFF)
   target_link_libraries(gs_tinyxml2 INTERFACE gs_tinyxml2_static)
 
   file(COPY /usr/include/rapidxml DESTINATION ${CMAKE_BINARY_DIR}/deps/include)
