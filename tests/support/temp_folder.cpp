@@ -3,6 +3,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "platform/child_process.h"
 #include "platform/file_system.h"
 #include "platform/native_file.h"
 
@@ -31,6 +32,12 @@ void removeTree(const std::wstring& path) {
         platform::setReadOnly(path, false);
         platform::removeFile(path);
     }
+}
+
+void setTemporaryFolder(const std::wstring& path) {
+    // POSIX reads TMPDIR, Windows TMP; the other one is ignored.
+    platform::setEnvironmentVariable("TMPDIR", path);
+    platform::setEnvironmentVariable("TMP", path);
 }
 
 std::vector<char> readWholeFile(const std::wstring& path) {
