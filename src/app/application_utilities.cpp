@@ -82,7 +82,8 @@ std::wstring ApplicationUtilitiesInstance::findPackageFile() {
     const std::wstring separator(1, platform::preferredSeparator());
     const std::wstring pattern = folder + separator + L"*.gsrc";
     // The first match in the file system's own order, as a folder search gives it.
-    for (const std::wstring& name : platform::listDirectory(folder.empty() ? L"." : folder)) {
+    const auto names = platform::listDirectory(folder.empty() ? L"." : folder);
+    for (const std::wstring& name : names ? *names : std::vector<std::wstring>()) {
         if (!endsWithGsrc(name)) continue;
         const std::wstring path = folder + separator + name;
         if (platform::isDirectory(path)) break;

@@ -41,11 +41,11 @@ std::wstring CommonFolderArchive::pathOf(const std::wstring& name) const {
 bool CommonFolderArchive::ExtractFile(const std::wstring& name, const std::wstring& destinationPath) {
     const std::wstring source = pathOf(name);
     if (!LegacyFile().CanOpen(source)) return true;
-    return platform::copyFile(source, destinationPath);
+    return !platform::copyFile(source, destinationPath);
 }
 
 bool CommonFolderArchive::AddFile(const std::wstring& name, const std::wstring& sourcePath) {
-    return platform::copyFile(sourcePath, pathOf(name));
+    return !platform::copyFile(sourcePath, pathOf(name));
 }
 
 bool CommonFolderArchive::HasFile(const std::string& name) {
@@ -55,5 +55,5 @@ bool CommonFolderArchive::HasFile(const std::string& name) {
 
 void CommonFolderArchive::DeleteFile(const std::string& name) {
     const std::wstring wide = widen(name);
-    if (isPlainFileName(wide)) platform::removeFile(pathOf(wide));
+    if (isPlainFileName(wide)) (void)platform::removeFile(pathOf(wide));
 }

@@ -9,34 +9,8 @@
 namespace {
 
 constexpr uint64_t kSector = GtaIMG2::kSectorSize;
-constexpr char kSignature[4] = {'V', 'E', 'R', '2'};
 // Positions in the archive are 32-bit, like the file layer's.
 constexpr uint64_t kLargestPosition = UINT32_MAX;
-
-uint32_t get32(const unsigned char* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-
-uint16_t get16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-
-void put32(unsigned char* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
-
-void put16(unsigned char* p, uint16_t v) {
-    p[0] = static_cast<unsigned char>(v);
-    p[1] = static_cast<unsigned char>(v >> 8);
-}
-
-// The first size field carries the size; the second stays 0 (sizes never
-// reach 65,536 sectors here).
-void encodeEntry(const GtaIMG2::Entry& entry, unsigned char* out) {
-    put32(out, entry.offset);
-    put16(out + 4, static_cast<uint16_t>(entry.size));
-    put16(out + 6, 0);
-    std::memcpy(out + 8, entry.name.data(), GtaIMG2::kNameFieldSize);
-}
 
 std::string narrow(const std::wstring& wide) {
     std::string bytes;
@@ -56,7 +30,7 @@ bool sameNameIgnoringCase(const std::string& a, const std::string& b) {
 uint64_t sectorsFor(uint64_t bytes) { return (bytes + kSector - 1) / kSector; }
 
 // Reads until `count` bytes or the end of the file.
-uint64_t readFully(ILegacyFile& file, unsigned char* buffer, uint64_t count) {
+uint64_t readFully(ILegacyFile& file, std::byte* buffer, uint64_t count) {
     uint64_t done = 0;
     while (done < count) {
         const uint32_t piece = static_cast<uint32_t>(std::min<uint64_t>(count - done, GtaIMG2::kCopyBufferSize));
@@ -76,11 +50,6 @@ void GtaIMG2::RequireStorableName(const std::string& name) {
     if (name.empty() || name.find('\0') != std::string::npos) throw Error("Invalid file name for IMG archive");
 }
 
-std::string GtaIMG2::Entry::Name() const {
-    const auto end = std::find(name.begin(), name.end(), '\0');
-    return std::string(name.begin(), end);
-}
-
 bool GtaIMG2::Open(const std::wstring& path) {
     Close();
     if (!file_.Open(path, 2)) return false;
@@ -88,34 +57,17 @@ bool GtaIMG2::Open(const std::wstring& path) {
         const uint64_t fileSize = file_.Size();
         if (fileSize > kLargestPosition) throw Error("IMG archive is larger than 4 GiB");
         file_.Seek(0, 0);
-        unsigned char header[kHeaderSize];
-        if (file_.Read(header, 4) != 4) throw Error("Can't read from IMG archive");
-        if (std::memcmp(header, kSignature, 4) != 0) throw Error("Wrong IMG signature");
-        if (file_.Read(header + 4, 4) != 4) throw Error("Can't get count of files in IMG archive");
-        const uint32_t count = get32(header + 4);
-        // A count the file cannot hold is refused before anything is allocated for it.
-        const uint64_t directoryEnd = kHeaderSize + uint64_t{kEntrySize} * count;
-        if (directoryEnd > fileSize) throw Error("Can't read file info from ING archive");
-        std::vector<unsigned char> raw(directoryEnd - kHeaderSize);
-        if (readFully(file_, raw.data(), raw.size()) != raw.size()) throw Error("Can't read file info from ING archive");
-
-        // The last file may lack the zeros of its last sector.
-        const uint64_t usableEnd = sectorsFor(fileSize) * kSector;
-        std::vector<Entry> entries(count);
-        for (uint32_t i = 0; i < count; ++i) {
-            const unsigned char* p = raw.data() + uint64_t{kEntrySize} * i;
-            Entry& entry = entries[i];
-            entry.offset = get32(p);
-            const uint16_t first = get16(p + 4), second = get16(p + 6);
-            entry.size = first != 0 ? first : second;
-            std::memcpy(entry.name.data(), p + 8, kNameFieldSize);
-            if (entry.size == 0) continue;  // no data, nothing to check
-            const uint64_t start = uint64_t{entry.offset} * kSector, end = start + uint64_t{entry.size} * kSector;
-            if (end > usableEnd) throw Error("IMG archive entry points outside the file");
-            if (start < directoryEnd) throw Error("IMG archive entry overlaps the directory");
+        std::vector<std::byte> bytes(static_cast<size_t>(std::min<uint64_t>(fileSize, kHeaderSize)));
+        bytes.resize(static_cast<size_t>(readFully(file_, bytes.data(), bytes.size())));
+        // Only a directory the file can hold is read; ImgDirectory refuses the rest.
+        const uint64_t directoryEnd = ImgDirectory::SizeFor(ImgDirectory::DecodeHeader(bytes));
+        if (directoryEnd <= fileSize) {
+            bytes.resize(static_cast<size_t>(directoryEnd));
+            const uint64_t read = readFully(file_, bytes.data() + kHeaderSize, directoryEnd - kHeaderSize);
+            bytes.resize(static_cast<size_t>(kHeaderSize + read));
         }
-        entries_ = std::move(entries);
-        count_ = count;
+        entries_ = ImgDirectory::Decode(bytes, fileSize);
+        count_ = static_cast<uint32_t>(entries_.size());
         recomputeFirstDataSector();
     } catch (...) {
         Close();
@@ -297,10 +249,7 @@ void GtaIMG2::WriteDirectory() {
     // Never write the directory over a file's data.
     if (directoryEnd > uint64_t{firstDataSector_} * kSector)
         throw Error("We ran out of space for archive directory section!");
-    std::vector<unsigned char> bytes(directoryEnd);
-    std::memcpy(bytes.data(), kSignature, 4);
-    put32(bytes.data() + 4, count_);
-    for (uint32_t i = 0; i < count_; ++i) encodeEntry(entries_[i], bytes.data() + kHeaderSize + kEntrySize * i);
+    const std::vector<std::byte> bytes = ImgDirectory::Encode(entries_);
     seekTo(0);
     for (uint64_t done = 0; done < bytes.size();) {
         const uint32_t piece = static_cast<uint32_t>(std::min<uint64_t>(bytes.size() - done, kCopyBufferSize));
@@ -315,39 +264,31 @@ bool GtaIMG2::CreateOptimizedCopy(const std::wstring& destinationPath) {
     // Files follow one another in directory order from the first sector after
     // the directory, so the whole directory is known before any data moves.
     const uint64_t firstSector = (kHeaderSize + uint64_t{kEntrySize} * count_) / kSector + 1;
-    std::vector<unsigned char> header(firstSector * kSector, 0);
-    std::memcpy(header.data(), kSignature, 4);
-    put32(header.data() + 4, count_);
+    std::vector<Entry> placed = entries_;
     uint64_t next = firstSector;
-    for (uint32_t i = 0; i < count_; ++i) {
-        Entry placed = entries_[i];
+    for (Entry& entry : placed) {
         if (next > kLargestPosition / kSector) throw Error(kFailure);
-        placed.offset = static_cast<uint32_t>(next);
-        encodeEntry(placed, header.data() + kHeaderSize + kEntrySize * i);
-        next += placed.size;
+        entry.offset = static_cast<uint32_t>(next);
+        next += entry.size;
     }
     if (next * kSector > kLargestPosition) throw Error(kFailure);
+    std::vector<std::byte> header = ImgDirectory::Encode(placed);
+    header.resize(static_cast<size_t>(firstSector * kSector));
 
     // The data go from file to file inside the system where it can do that: a
     // second handle on the archive, shared like the first.
     platform::NativeFile source, destination;
-    if (!source.open(file_.Path(), platform::FileMode::ReadWrite)) throw Error(kFailure);
-    if (!destination.open(destinationPath, platform::FileMode::Write)) throw Error(kFailure);
-    if (destination.write(header.data(), header.size()) != static_cast<int64_t>(header.size())) throw Error(kFailure);
+    if (source.open(file_.Path(), platform::FileMode::ReadWrite)) throw Error(kFailure);
+    if (destination.open(destinationPath, platform::FileMode::Write)) throw Error(kFailure);
+    if (destination.write(header.data(), header.size())) throw Error(kFailure);
     header = {};
 
     // Files that lie back to back in the archive are copied as one run; what
     // the archive lacks at its end becomes zeros, so later files stay aligned.
     auto copyRun = [&](uint64_t start, uint64_t length) {
         if (length == 0) return;
-        const int64_t copied = source.copyRangeTo(destination, static_cast<int64_t>(start), static_cast<int64_t>(length));
-        if (copied < 0) throw Error(kFailure);
-        static const char zeros[kSectorSize] = {};
-        for (uint64_t left = length - static_cast<uint64_t>(copied); left > 0;) {
-            const size_t piece = static_cast<size_t>(std::min<uint64_t>(left, sizeof zeros));
-            if (destination.write(zeros, piece) != static_cast<int64_t>(piece)) throw Error(kFailure);
-            left -= piece;
-        }
+        const auto copied = source.copyRangeTo(destination, start, length);
+        if (!copied || destination.writeZeros(length - *copied)) throw Error(kFailure);
     };
     uint64_t runStart = 0, runLength = 0;
     for (const Entry& entry : entries_) {

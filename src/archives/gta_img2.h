@@ -1,24 +1,23 @@
 #pragma once
 // A version-2 IMG archive of the game, changed in place.
 //
-// Layout: "VER2", the entry count, 32-byte entries (offset and size in
-// 2048-byte sectors, two 16-bit size fields, a 24-byte name), then the files,
-// each a whole number of sectors. Directory changes stay in memory until
-// WriteDirectory; data moves and appends go to the file at once.
-#include <array>
+// Layout: the directory (see img_directory.h), then the files, each a whole
+// number of sectors. Directory changes stay in memory until WriteDirectory;
+// data moves and appends go to the file at once.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "archives/i_game_archive.h"
+#include "archives/img_directory.h"
 #include "storage/legacy_file.h"
 
 class GtaIMG2 : public IGameArchive {
 public:
-    static constexpr uint32_t kSectorSize = 2048;
-    static constexpr uint32_t kHeaderSize = 8;
-    static constexpr uint32_t kEntrySize = 32;
-    static constexpr size_t kNameFieldSize = 24;
+    static constexpr uint32_t kSectorSize = ImgDirectory::kSectorSize;
+    static constexpr uint32_t kHeaderSize = ImgDirectory::kHeaderSize;
+    static constexpr uint32_t kEntrySize = ImgDirectory::kEntrySize;
+    static constexpr size_t kNameFieldSize = ImgDirectory::kNameFieldSize;
     // The game reads a name up to its terminating zero within the 24 bytes.
     static constexpr size_t kMaxNameLength = 23;
     // The game reads the size from the first 16-bit field only.
@@ -26,13 +25,7 @@ public:
     static constexpr uint32_t kCopyBufferSize = 1 << 20;
     static constexpr uint32_t kNoDataSector = 0xFFFFFFFF;
 
-    struct Entry {
-        uint32_t offset = 0;  // sectors from the start of the archive
-        uint32_t size = 0;    // sectors
-        std::array<char, kNameFieldSize> name{};  // as stored, zero-padded
-
-        std::string Name() const;
-    };
+    using Entry = ImgDirectory::Entry;
 
     bool Open(const std::wstring& path) override;
     bool ExtractFile(const std::wstring& name, const std::wstring& destinationPath) override;

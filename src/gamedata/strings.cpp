@@ -8,58 +8,37 @@
 namespace {
 
 constexpr uint32_t kBlockSize = 0x100000;
-const std::string kCr = "\r", kLf = "\n", kCrLf = "\r\n";
 
 }  // namespace
 
-bool Strings::load(const std::wstring& path) {
-    lines_.clear();
-    opened_ = false;
+void Strings::take(TextLines text) {
+    lines_ = std::move(text.lines);
+    separator_ = std::move(text.separator);
+    endsWithLineBreak_ = text.endsWithLineBreak;
     selected_ = false;
-    separator_ = kCrLf;  // for a file without any line break
-    endsWithLineBreak_ = true;
+}
+
+bool Strings::load(const std::wstring& path) {
+    take({});
+    opened_ = false;
     if (!file_.Open(path, 0)) return false;
-    std::vector<char> block(kBlockSize);
-    std::string current;
-    char previous = 0;  // the byte read just before, kept across blocks (0: none yet)
+    std::vector<std::byte> block(kBlockSize);
+    LineDecoder decoder;
     try {
-        for (;;) {
-            const uint32_t count = file_.Read(block.data(), kBlockSize);
-            if (count == 0) break;
-            const char* bytes = block.data();
-            size_t i = 0;
-            while (i < count) {
-                size_t end = i;
-                while (end < count && bytes[end] != '\r' && bytes[end] != '\n') ++end;
-                current.append(bytes + i, end - i);
-                if (end > i) previous = bytes[end - 1];
-                if (end == count) break;
-                const char brk = bytes[end];
-                if (brk == '\r') {
-                    lines_.push_back(std::move(current));
-                    current.clear();
-                    separator_ = kCr;
-                } else if (previous == '\r') {
-                    separator_ = kCrLf;  // the LF completes a CR LF pair
-                } else {
-                    lines_.push_back(std::move(current));
-                    current.clear();
-                    separator_ = kLf;
-                }
-                previous = brk;
-                i = end + 1;
-            }
-        }
+        while (const uint32_t count = file_.Read(block.data(), kBlockSize)) decoder.feed(std::span(block).first(count));
     } catch (...) {
         file_.Close();
-        lines_.clear();
         throw;
     }
-    endsWithLineBreak_ = current.empty();
-    if (!current.empty()) lines_.push_back(std::move(current));
     file_.Close();
+    take(decoder.finish());
     opened_ = true;
     return true;
+}
+
+void Strings::load(std::span<const std::byte> bytes) {
+    take(LineDecoder::decode(bytes));
+    opened_ = true;
 }
 
 bool Strings::save() {

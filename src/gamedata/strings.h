@@ -2,9 +2,12 @@
 // One text configuration file as a list of lines, and the line edits on it:
 // find a line by a search rule, then replace it, insert next to it, at the
 // top or bottom, or delete it. Bytes are kept as read; only CR and LF end lines.
+#include <cstddef>
 #include <list>
+#include <span>
 #include <string>
 
+#include "gamedata/line_decoder.h"
 #include "gamedata/line_edit_types.h"
 #include "storage/legacy_file.h"
 
@@ -17,6 +20,8 @@ public:
 
     // Reads the whole file; false (and nothing loaded) when it cannot be opened.
     bool load(const std::wstring& path);
+    // Takes the lines of a file's bytes already in memory.
+    void load(std::span<const std::byte> bytes);
     // Writes every line and the separator through file(), which the caller has
     // opened for writing (mode 1), then closes it. A file that ended without a
     // line break is saved without one after its last line, so that an
@@ -37,6 +42,9 @@ public:
     bool hasSelection() const { return selected_; }
 
 private:
+    // Replaces the lines and clears the selection.
+    void take(TextLines text);
+
     std::list<std::string> lines_;
     std::list<std::string>::iterator selection_;
     bool opened_ = false;

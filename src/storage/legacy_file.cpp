@@ -1,6 +1,15 @@
 #include "storage/legacy_file.h"
 
 #include "errors/error.h"
+#include "platform/system_error.h"
+
+namespace {
+
+[[noreturn]] void fail(const char* message, const std::error_code& error) {
+    throw FileException(message, platform::describeError(error));
+}
+
+}  // namespace
 
 bool BasicFile::Open(const std::string& path, int mode) {
     // Narrow paths are taken byte by byte, as the callers that use them expect.
@@ -11,8 +20,10 @@ bool BasicFile::Open(const std::string& path, int mode) {
 }
 
 bool BasicFile::Open(const std::wstring& path, int mode) {
-    if (mode < 0 || mode > 3) throw FileException("Wrong file open mode");
-    if (!file_.open(path, static_cast<platform::FileMode>(mode))) return false;
+    if (mode < FileOpenMode::kRead || mode > FileOpenMode::kReadDeleteOnClose)
+        throw FileException("Wrong file open mode");
+    openError_ = file_.open(path, static_cast<platform::FileMode>(mode));
+    if (openError_) return false;
     path_ = path;
     return true;
 }
@@ -21,40 +32,62 @@ void BasicFile::Close() { file_.close(); }
 
 uint32_t BasicFile::Read(void* buffer, uint32_t count) {
     if (!file_.isOpen()) throw FileException("Trying to read from file before opening it");
-    const int64_t n = file_.read(buffer, count);
-    if (n < 0) throw FileException("File read failure");
-    return static_cast<uint32_t>(n);
+    const auto n = file_.read(buffer, count);
+    if (!n) fail("File read failure", n.error());
+    return static_cast<uint32_t>(*n);
 }
 
 uint32_t BasicFile::Write(const void* buffer, uint32_t count) {
     if (!file_.isOpen()) throw FileException("Trying to write to file before opening it");
-    const int64_t n = file_.write(buffer, count);
-    if (n < 0) throw FileException("File write failure");
-    return static_cast<uint32_t>(n);
+    if (auto error = file_.write(buffer, count)) fail("File write failure", error);
+    return count;
 }
 
 uint32_t BasicFile::Seek(uint32_t offset, int origin) {
-    if (origin < 0 || origin > 2) throw FileException("Wrong file offset start point");
+    if (origin < SeekFrom::kBegin || origin > SeekFrom::kCurrent) throw FileException("Wrong file offset start point");
     if (!file_.isOpen()) throw FileException("Trying to write to file before opening it");
-    int64_t position;
+    platform::Result<uint64_t> position = std::error_code();
     switch (origin) {
-        case 0: position = file_.seek(offset, platform::SeekOrigin::Begin); break;
-        case 1: position = file_.seek(-static_cast<int64_t>(offset), platform::SeekOrigin::End); break;
+        case SeekFrom::kBegin: position = file_.seek(offset, platform::SeekOrigin::Begin); break;
+        case SeekFrom::kEnd: position = file_.seek(-static_cast<int64_t>(offset), platform::SeekOrigin::End); break;
         default: position = file_.seek(offset, platform::SeekOrigin::Current); break;
     }
+    if (!position) fail("Failed to move pointer", position.error());
     // Positions past 4 GiB cannot be answered in 32 bits.
-    if (position < 0 || position > UINT32_MAX) throw FileException("Failed to move pointer");
-    return static_cast<uint32_t>(position);
+    if (*position > UINT32_MAX) throw FileException("Failed to move pointer");
+    return static_cast<uint32_t>(*position);
 }
 
 bool BasicFile::CanOpen(const std::wstring& path) {
     platform::NativeFile probe;
-    return probe.open(path, platform::FileMode::Read);
+    return !probe.open(path, platform::FileMode::Read);
 }
 
 uint64_t BasicFile::Size() {
     if (!file_.isOpen()) throw FileException("Trying to read from file before opening it");
-    const int64_t size = file_.size();
-    if (size < 0) throw FileException("File read failure");
-    return static_cast<uint64_t>(size);
+    const auto size = file_.size();
+    if (!size) fail("File read failure", size.error());
+    return *size;
+}
+
+void BasicFile::SetSize(uint64_t size) {
+    if (!file_.isOpen()) throw FileException("Trying to write to file before opening it");
+    if (auto error = file_.setSize(size)) fail("File write failure", error);
+}
+
+void BasicFile::Flush() {
+    if (!file_.isOpen()) throw FileException("Trying to write to file before opening it");
+    if (auto error = file_.flush()) fail("File write failure", error);
+}
+
+void BasicFile::WriteZeros(uint64_t count) {
+    if (!file_.isOpen()) throw FileException("Trying to write to file before opening it");
+    if (auto error = file_.writeZeros(count)) fail("File write failure", error);
+}
+
+void BasicFile::CopyRangeTo(BasicFile& destination, uint64_t offset, uint64_t length) {
+    if (!file_.isOpen() || !destination.file_.isOpen()) throw FileException("Trying to read from file before opening it");
+    const auto copied = file_.copyRangeTo(destination.file_, offset, length);
+    if (!copied) fail("File write failure", copied.error());
+    if (*copied != length) throw FileException("File read failure", "the file ends before the range");
 }

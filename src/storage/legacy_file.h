@@ -1,11 +1,7 @@
 #pragma once
-// A file with the program's four open modes:
-//   0 read, shared for reading, must exist;
-//   1 write, shared for writing, truncated or created;
-//   2 read and write, shared for both, must exist;
-//   3 read, shared for reading and deleting, removed when closed.
-// Seek origins: 0 from the start, 1 backwards from the end, 2 from the current
-// position. Positions are 32-bit, as in every format the program handles.
+// A file with the program's four open modes (FileOpenMode) and seek origins
+// (SeekFrom). Positions are 32-bit, as in every format the program handles.
+// Failures are FileException carrying the system's reason.
 #include "platform/native_file.h"
 #include "storage/i_legacy_file.h"
 
@@ -25,12 +21,25 @@ public:
 
     bool IsOpen() const { return file_.isOpen(); }
     const std::wstring& Path() const { return path_; }
+    // Why the last Open failed; empty after a successful one.
+    const std::error_code& OpenError() const { return openError_; }
     // Size of the open file in bytes (may exceed what 32-bit positions reach).
     uint64_t Size();
+    // Cuts or extends (with zeros) the file; the position stays.
+    void SetSize(uint64_t size);
+    // Returns once the file's data are on the disk.
+    void Flush();
+    // Writes `count` zero bytes at the current position.
+    void WriteZeros(uint64_t count);
+    // Copies `length` bytes from `offset` of this file to the current position
+    // of `destination` (which may be this file: the ranges must not overlap).
+    // Fewer bytes than asked is a failure. This file's position is undefined after.
+    void CopyRangeTo(BasicFile& destination, uint64_t offset, uint64_t length);
 
 private:
     platform::NativeFile file_;
     std::wstring path_;
+    std::error_code openError_;
 };
 
 class LegacyFile : public BasicFile {};

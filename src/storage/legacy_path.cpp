@@ -28,7 +28,7 @@ bool createFolder(const std::wstring& path) {
     if (platform::isDirectory(path)) return true;
     const std::wstring parent = parentOf(path);
     if (!parent.empty() && parent != path && !platform::isDirectory(parent) && !createFolder(parent)) return false;
-    return platform::createDirectory(path) || platform::isDirectory(path);
+    return !platform::createDirectory(path);
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ TEST_F(PackageLocation, FilesBesideTheExecutableInTheirOrder) {
 
 TEST_F(PackageLocation, NoPackageAnywhere) {
     const auto exe = executable(L"setup.exe", false);
-    ASSERT_TRUE(platform::createDirectory(folder.file(L"folder.gsrc.d")));
+    ASSERT_FALSE(platform::createDirectory(folder.file(L"folder.gsrc.d")));
     try {
         ApplicationUtilitiesInstance(exe, 0).getPackagePath();
         FAIL() << "no package, yet a path";
@@ -84,7 +84,7 @@ TEST_F(PackageLocation, NoPackageAnywhere) {
 
 TEST_F(PackageLocation, AFolderFoundFirstIsNoPackage) {
     const auto exe = executable(L"setup.exe", false);
-    ASSERT_TRUE(platform::createDirectory(folder.file(L"mods.gsrc")));
+    ASSERT_FALSE(platform::createDirectory(folder.file(L"mods.gsrc")));
     EXPECT_THROW(ApplicationUtilitiesInstance(exe, 0).findPackageFile(), ApplicationException);
 }
 

@@ -40,7 +40,7 @@ TEST_F(RoleTest, InstallerUnlessTheDescriptionSaysUninstaller) {
 TEST_F(RoleTest, RoleIsReadOnce) {
     RuntimeConfigurator configurator(executableWith("<uninstaller/>"));
     EXPECT_EQ(configurator.getRole(), kRoleUninstaller);
-    ASSERT_TRUE(platform::removeFile(folder.file(L"setup.exe")));
+    ASSERT_FALSE(platform::removeFile(folder.file(L"setup.exe")));
     EXPECT_EQ(configurator.getRole(), kRoleUninstaller);
 }
 

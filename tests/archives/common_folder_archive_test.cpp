@@ -84,7 +84,7 @@ TEST_F(CommonFolderArchiveTest, KeepsEveryNameInsideTheFolder) {
         archive.DeleteFile(name);
     }
     EXPECT_EQ(readWholeFile(outside), std::vector<char>({'k', 'e', 'e', 'p', ' ', 'm', 'e'}));
-    EXPECT_EQ(platform::listDirectory(folder.file(L"game")).size(), 0u);
+    EXPECT_EQ(platform::listDirectory(folder.file(L"game"))->size(), 0u);
     EXPECT_FALSE(platform::exists(folder.file(L"out")));
 }
 

@@ -17,7 +17,7 @@ TEST(GameArchiveFactory, ChoosesTheArchiveByWhatThePathNames) {
     writeWholeFile(folder.file(L"gta3.img"), std::string("VER2"));
     writeWholeFile(folder.file(L"GTA3.IMG"), std::string("VER2"));
     writeWholeFile(folder.file(L"gta_sa.exe"), std::string("MZ"));
-    platform::createDirectory(folder.file(L"cars.img"));
+    ASSERT_FALSE(platform::createDirectory(folder.file(L"cars.img")));
     const std::pair<std::wstring, Kind> cases[] = {
         {L"gta3.img", Kind::Img},
         {L"cars.img", Kind::Folder},       // a folder, whatever its name

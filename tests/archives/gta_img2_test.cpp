@@ -6,6 +6,7 @@
 
 #include "errors/error.h"
 #include "platform/file_system.h"
+#include "platform/little_endian.h"
 #include "platform/native_file.h"
 #include "support/temp_folder.h"
 
@@ -13,21 +14,10 @@ namespace {
 
 constexpr uint32_t kSector = 2048;
 
-void put32(std::string& out, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<char>(v >> (8 * i));
-}
-void put16(std::string& out, size_t at, uint16_t v) {
-    out[at] = static_cast<char>(v);
-    out[at + 1] = static_cast<char>(v >> 8);
-}
-uint32_t get32(const std::string& in, size_t at) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(in[at + i]);
-    return v;
-}
-uint16_t get16(const std::string& in, size_t at) {
-    return static_cast<uint16_t>(static_cast<unsigned char>(in[at]) | static_cast<unsigned char>(in[at + 1]) << 8);
-}
+void put32(std::string& out, size_t at, uint32_t v) { platform::writeLe32(out.data() + at, v); }
+void put16(std::string& out, size_t at, uint16_t v) { platform::writeLe16(out.data() + at, v); }
+uint32_t get32(const std::string& in, size_t at) { return platform::readLe32(in.data() + at); }
+uint16_t get16(const std::string& in, size_t at) { return platform::readLe16(in.data() + at); }
 
 // Bytes that differ from file to file and from sector to sector.
 std::string content(const std::string& seed, size_t length) {
@@ -76,10 +66,10 @@ struct Layout {
 // Opened shared for reading and writing, so that the archive may stay open.
 std::string readAll(const std::wstring& path) {
     platform::NativeFile file;
-    if (!file.open(path, platform::FileMode::ReadWrite)) throw std::runtime_error("cannot open a test file");
-    std::string bytes(static_cast<size_t>(file.size()), '\0');
-    if (!bytes.empty() && file.read(bytes.data(), bytes.size()) != static_cast<int64_t>(bytes.size()))
-        throw std::runtime_error("cannot read a test file");
+    if (file.open(path, platform::FileMode::ReadWrite)) throw std::runtime_error("cannot open a test file");
+    std::string bytes(static_cast<size_t>(*file.size()), '\0');
+    const auto got = file.read(bytes.data(), bytes.size());
+    if (!got || *got != bytes.size()) throw std::runtime_error("cannot read a test file");
     return bytes;
 }
 
@@ -284,9 +274,10 @@ TEST_F(GtaIMG2Test, RefusesFilesTooBigForTheSizeField) {
     auto sparseFile = [&](uint64_t size) {
         const auto path = folder.file(L"big.bin");
         platform::NativeFile file;
-        EXPECT_TRUE(file.open(path, platform::FileMode::Write));
-        EXPECT_EQ(file.seek(static_cast<int64_t>(size) - 1, platform::SeekOrigin::Begin), static_cast<int64_t>(size) - 1);
-        EXPECT_EQ(file.write("!", 1), 1);
+        EXPECT_FALSE(file.open(path, platform::FileMode::Write));
+        EXPECT_FALSE(file.setSize(size - 1));
+        EXPECT_FALSE(file.seek(0, platform::SeekOrigin::End).error());
+        EXPECT_FALSE(file.write("!", 1));
         return path;
     };
     const auto path = write(L"big.img", before);

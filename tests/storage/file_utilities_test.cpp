@@ -44,7 +44,7 @@ TEST(FileUtilities, CopyReplacesAReadOnlyDestination) {
     TempFolder folder;
     writeWholeFile(folder.file(L"new"), std::string("new"));
     writeWholeFile(folder.file(L"old"), std::string("old and longer"));
-    platform::setReadOnly(folder.file(L"old"), true);
+    ASSERT_FALSE(platform::setReadOnly(folder.file(L"old"), true));
     FileUtilities::CopyFile(folder.file(L"new"), folder.file(L"old"));
     EXPECT_EQ(readWholeFile(folder.file(L"old")), std::vector<char>({'n', 'e', 'w'}));
 }

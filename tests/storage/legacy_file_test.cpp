@@ -44,12 +44,12 @@ TEST_F(LegacyFileTest, ModeOneEmptiesAnExistingFile) {
     LegacyFile file;
     ASSERT_TRUE(file.Open(path, 1));
     file.Close();
-    EXPECT_EQ(platform::fileSize(path), 0u);
+    EXPECT_EQ(*platform::fileSize(path), 0u);
 }
 
 TEST_F(LegacyFileTest, ModeTwoOpensAReadOnlyFileAndLeavesItWritable) {
     const auto path = hundredBytes();
-    ASSERT_TRUE(platform::setReadOnly(path, true));
+    ASSERT_FALSE(platform::setReadOnly(path, true));
     LegacyFile file;
     ASSERT_TRUE(file.Open(path, 2));
     EXPECT_EQ(file.Write("abc", 3), 3u);

@@ -69,7 +69,7 @@ TEST(LegacyPath, RefusesUseBeforeSet) {
 
 TEST(LegacyPath, CreatesEveryMissingParent) {
     TempFolder folder;
-    ASSERT_TRUE(platform::createDirectory(folder.file(L"a")));
+    ASSERT_FALSE(platform::createDirectory(folder.file(L"a")));
     LegacyPath path;
     path.Set(folder.path() + L"\\a\\b\\c", 0);
     EXPECT_FALSE(path.Exists());

@@ -112,8 +112,8 @@ TEST_F(SecondProcess, TheNameIsFreeAgainWhenItsHolderEndsOrVanishes) {
         NamedSharedMemoryStorage after(name);
         EXPECT_FALSE(after.ExistedBefore()) << ending;
         EXPECT_EQ(after.ReadText(), L"") << ending;
-        platform::removeFile(folder.file(L"ready"));
-        platform::removeFile(folder.file(L"release"));
+        (void)platform::removeFile(folder.file(L"ready"));
+        (void)platform::removeFile(folder.file(L"release"));
     }
 }
 

@@ -22,7 +22,7 @@ void report(NamedSharedMemoryStorage& section, const std::wstring& file) {
                              platform::wideToUtf8Lossy(section.ReadText());
     // Written under another name first, so that the test never reads half a report.
     writeWholeFile(file + L".part", text);
-    platform::renameReplacing(file + L".part", file);
+    (void)platform::renameReplacing(file + L".part", file);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ TempFolder::TempFolder() {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::wstring candidate = platform::temporaryFolder() + platform::preferredSeparator() +
                                        L"gs-test-" + std::to_wstring(device()) + std::to_wstring(device());
-        if (platform::createDirectory(candidate)) {
+        if (!platform::createDirectory(candidate, platform::ExistingFolder::Refuse)) {
             path_ = candidate;
             return;
         }
@@ -26,11 +26,12 @@ std::wstring TempFolder::file(const std::wstring& name) const { return path_ + p
 
 void removeTree(const std::wstring& path) {
     if (platform::isDirectory(path)) {
-        for (const auto& name : platform::listDirectory(path)) removeTree(path + platform::preferredSeparator() + name);
-        platform::removeDirectory(path);
+        if (const auto names = platform::listDirectory(path))
+            for (const auto& name : *names) removeTree(path + platform::preferredSeparator() + name);
+        (void)platform::removeDirectory(path);
     } else {
-        platform::setReadOnly(path, false);
-        platform::removeFile(path);
+        (void)platform::setReadOnly(path, false);
+        (void)platform::removeFile(path);
     }
 }
 
@@ -42,17 +43,18 @@ void setTemporaryFolder(const std::wstring& path) {
 
 std::vector<char> readWholeFile(const std::wstring& path) {
     platform::NativeFile file;
-    if (!file.open(path, platform::FileMode::Read)) throw std::runtime_error("cannot open a test file");
-    std::vector<char> bytes(static_cast<size_t>(file.size()));
-    if (!bytes.empty() && file.read(bytes.data(), bytes.size()) != static_cast<int64_t>(bytes.size()))
-        throw std::runtime_error("cannot read a test file");
+    if (file.open(path, platform::FileMode::Read)) throw std::runtime_error("cannot open a test file");
+    const auto size = file.size();
+    if (!size) throw std::runtime_error("cannot read a test file");
+    std::vector<char> bytes(static_cast<size_t>(*size));
+    const auto got = file.read(bytes.data(), bytes.size());
+    if (!got || *got != bytes.size()) throw std::runtime_error("cannot read a test file");
     return bytes;
 }
 
 void writeWholeFile(const std::wstring& path, const std::vector<char>& bytes) {
     platform::NativeFile file;
-    if (!file.open(path, platform::FileMode::Write) ||
-        file.write(bytes.data(), bytes.size()) != static_cast<int64_t>(bytes.size()))
+    if (file.open(path, platform::FileMode::Write) || file.write(bytes.data(), bytes.size()))
         throw std::runtime_error("cannot write a test file");
 }
 

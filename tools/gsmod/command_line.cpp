@@ -53,12 +53,12 @@ void writeThroughPartial(const std::wstring& out, const std::function<void(const
     try {
         write(partial);
     } catch (...) {
-        platform::removeFile(partial);
+        (void)platform::removeFile(partial);
         throw;
     }
-    if (!platform::renameReplacing(partial, out)) {
-        platform::removeFile(partial);
-        throw std::runtime_error("cannot write " + utf8(out));
+    if (auto error = platform::renameReplacing(partial, out)) {
+        (void)platform::removeFile(partial);
+        throw std::runtime_error("cannot write " + utf8(out) + ": " + error.message());
     }
 }
 

@@ -108,12 +108,12 @@ int rebuild(Args& args) {
         if (!check.Open(copy) || check.Entries().size() != count)
             throw std::runtime_error("the rebuilt copy of " + utf8(path) + " does not read back");
     } catch (...) {
-        platform::removeFile(copy);
+        (void)platform::removeFile(copy);
         throw;
     }
-    if (!platform::renameReplacing(copy, path)) {
-        platform::removeFile(copy);
-        throw std::runtime_error("cannot replace " + utf8(path));
+    if (auto error = platform::renameReplacing(copy, path)) {
+        (void)platform::removeFile(copy);
+        throw std::runtime_error("cannot replace " + utf8(path) + ": " + error.message());
     }
     return 0;
 }
@@ -141,7 +141,7 @@ int create(Args& args) {
     }
     file.Close();
     if (!ok) {
-        platform::removeFile(path);
+        (void)platform::removeFile(path);
         throw std::runtime_error("cannot write " + utf8(path));
     }
     return 0;

@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/fault_injection.h"
 #include "platform/posix/posix_path.h"
 #include "platform/posix/share_locks.h"
+#include "platform/system_error.h"
 #include "platform/text_encoding.h"
 
 namespace platform {
@@ -19,21 +21,38 @@ using posix::nativePath;
 
 wchar_t preferredSeparator() { return L'/'; }
 
-bool exists(const std::wstring& path) {
+Result<FileKind> fileKind(const std::wstring& path) {
     struct stat st {};
-    return ::stat(nativePath(path).c_str(), &st) == 0;
+    if (::stat(nativePath(path).c_str(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return FileKind::None;
+        return lastSystemError();
+    }
+    if (S_ISREG(st.st_mode)) return FileKind::File;
+    return S_ISDIR(st.st_mode) ? FileKind::Directory : FileKind::Other;
+}
+
+bool exists(const std::wstring& path) {
+    const auto kind = fileKind(path);
+    return kind && *kind != FileKind::None;
 }
 
 bool isDirectory(const std::wstring& path) {
-    struct stat st {};
-    return ::stat(nativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    const auto kind = fileKind(path);
+    return kind && *kind == FileKind::Directory;
 }
 
-bool createDirectory(const std::wstring& path) { return ::mkdir(nativePath(path).c_str(), 0777) == 0; }
+std::error_code createDirectory(const std::wstring& path, ExistingFolder existing) {
+    if (auto fault = injectedFault(FileCall::CreateDirectory)) return fault;
+    if (::mkdir(nativePath(path).c_str(), 0777) == 0) return {};
+    const std::error_code error = lastSystemError();
+    if (error == std::errc::file_exists && existing == ExistingFolder::Accept && isDirectory(path)) return {};
+    return error;
+}
 
-std::optional<uint64_t> fileSize(const std::wstring& path) {
+Result<uint64_t> fileSize(const std::wstring& path) {
     struct stat st {};
-    if (::stat(nativePath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    if (::stat(nativePath(path).c_str(), &st) != 0) return lastSystemError();
+    if (!S_ISREG(st.st_mode)) return std::make_error_code(S_ISDIR(st.st_mode) ? std::errc::is_a_directory : std::errc::invalid_argument);
     return static_cast<uint64_t>(st.st_size);
 }
 
@@ -43,83 +62,111 @@ bool isReadOnly(const std::wstring& path) {
     return ::stat(nativePath(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && !(st.st_mode & S_IWUSR);
 }
 
-bool setReadOnly(const std::wstring& path, bool readOnly) {
+std::error_code setReadOnly(const std::wstring& path, bool readOnly) {
     const std::string native = nativePath(path);
     struct stat st {};
-    if (::stat(native.c_str(), &st) != 0) return false;
+    if (::stat(native.c_str(), &st) != 0) return lastSystemError();
     mode_t mode = st.st_mode & 07777;
     mode = readOnly ? (mode & ~(S_IWUSR | S_IWGRP | S_IWOTH)) : (mode | S_IWUSR);
-    return ::chmod(native.c_str(), mode) == 0;
+    if (::chmod(native.c_str(), mode) != 0) return lastSystemError();
+    return {};
 }
 
-bool copyFile(const std::wstring& source, const std::wstring& destination) {
+std::error_code copyFile(const std::wstring& source, const std::wstring& destination) {
+    if (auto fault = injectedFault(FileCall::Copy)) return fault;
     const int in = ::open(nativePath(source).c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return false;
+    if (in < 0) return lastSystemError();
     struct stat st {};
     if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const std::error_code error = S_ISREG(st.st_mode) ? lastSystemError() : std::make_error_code(std::errc::invalid_argument);
         ::close(in);
-        return false;
+        return error;
     }
     const std::string dest = nativePath(destination);
-    if (isReadOnly(destination)) setReadOnly(destination, false);
+    if (isReadOnly(destination)) (void)setReadOnly(destination, false);
     const int out = ::open(dest.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, st.st_mode & 0777);
     if (out < 0) {
+        const std::error_code error = lastSystemError();
         ::close(in);
-        return false;
+        return error;
     }
-    bool ok = true;
+    std::error_code error;
     std::vector<char> buffer(1 << 20);
-    for (;;) {
+    while (!error) {
         const ssize_t n = ::read(in, buffer.data(), buffer.size());
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        for (ssize_t done = 0; done < n;) {
+        if (n < 0) error = lastSystemError();
+        if (n <= 0) break;
+        for (ssize_t done = 0; done < n && !error;) {
             const ssize_t w = ::write(out, buffer.data() + done, static_cast<size_t>(n - done));
             if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) {
-                ok = false;
-                break;
-            }
-            done += w;
+            if (w < 0) error = lastSystemError();
+            else if (w == 0) error = std::make_error_code(std::errc::no_space_on_device);
+            else done += w;
         }
-        if (!ok) break;
     }
     ::close(in);
-    if (::close(out) != 0) ok = false;
-    return ok;
+    if (::close(out) != 0 && !error) error = lastSystemError();
+    return error;
 }
 
-bool removeFile(const std::wstring& path) {
+std::error_code removeFile(const std::wstring& path) {
+    if (auto fault = injectedFault(FileCall::Remove)) return fault;
     const std::string native = nativePath(path);
-    const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd >= 0) {
         // An open that denies deletion keeps the file, as a sharing violation would.
         const bool denied = posix::deleteIsDenied(fd);
         ::close(fd);
-        if (denied) return false;
+        if (denied) return std::make_error_code(std::errc::device_or_resource_busy);
     }
-    return ::unlink(native.c_str()) == 0;
+    if (::unlink(native.c_str()) == 0 || errno == ENOENT) return {};
+    return lastSystemError();
 }
 
-bool removeDirectory(const std::wstring& path) { return ::rmdir(nativePath(path).c_str()) == 0; }
-
-bool renameReplacing(const std::wstring& source, const std::wstring& destination) {
-    return ::rename(nativePath(source).c_str(), nativePath(destination).c_str()) == 0;
+std::error_code removeDirectory(const std::wstring& path) {
+    if (auto fault = injectedFault(FileCall::Remove)) return fault;
+    if (::rmdir(nativePath(path).c_str()) == 0 || errno == ENOENT) return {};
+    return lastSystemError();
 }
 
-std::vector<std::wstring> listDirectory(const std::wstring& path) {
+std::error_code renameReplacing(const std::wstring& source, const std::wstring& destination) {
+    if (auto fault = injectedFault(FileCall::Rename)) return fault;
+    if (::rename(nativePath(source).c_str(), nativePath(destination).c_str()) != 0) return lastSystemError();
+    return {};
+}
+
+std::error_code flushDirectory(const std::wstring& path) {
+    if (auto fault = injectedFault(FileCall::Flush)) return fault;
+    const int fd = ::open(nativePath(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return lastSystemError();
+    std::error_code error;
+    while (::fsync(fd) != 0) {
+        // Some file systems cannot flush a folder; their renames are then as
+        // durable as they get.
+        if (errno == EINVAL || errno == ENOTSUP) break;
+        if (errno != EINTR) {
+            error = lastSystemError();
+            break;
+        }
+    }
+    ::close(fd);
+    return error;
+}
+
+Result<std::vector<std::wstring>> listDirectory(const std::wstring& path) {
     std::vector<std::wstring> names;
     DIR* dir = ::opendir(nativePath(path).c_str());
-    if (!dir) return names;
+    if (!dir) return lastSystemError();
+    errno = 0;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
-        if (name == "." || name == "..") continue;
-        names.push_back(utf8ToWideLossy(name));
+        if (name != "." && name != "..") names.push_back(utf8ToWideLossy(name));
+        errno = 0;
     }
+    const std::error_code error = errno ? lastSystemError() : std::error_code();
     ::closedir(dir);
+    if (error) return error;
     return names;
 }
 
@@ -136,7 +183,9 @@ namespace platform {
 bool fileExistsIgnoringCase(const std::wstring& folder, const std::wstring& name) {
     if (exists(folder + L"/" + name) && !isDirectory(folder + L"/" + name)) return true;
     const std::wstring wanted = lowerAsciiLetters(name);
-    for (const auto& entry : listDirectory(folder))
+    const auto entries = listDirectory(folder);
+    if (!entries) return false;
+    for (const auto& entry : *entries)
         if (lowerAsciiLetters(entry) == wanted && !isDirectory(folder + L"/" + entry)) return true;
     return false;
 }

@@ -8,11 +8,19 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/fault_injection.h"
 #include "platform/file_system.h"
 #include "platform/posix/posix_path.h"
 #include "platform/posix/share_locks.h"
+#include "platform/system_error.h"
 
 namespace platform {
+
+struct NativeFile::State {
+    int fd = -1;
+    std::string deleteOnClose;  // POSIX removes the file itself at close
+};
+
 namespace {
 
 struct ModeRule {
@@ -29,106 +37,134 @@ ModeRule ruleFor(FileMode mode) {
         case FileMode::Write: return {O_RDWR | O_CREAT | O_TRUNC, kWrite, kWrite};
         case FileMode::ReadWrite: return {O_RDWR, kRead | kWrite, kRead | kWrite};
         case FileMode::ReadDeleteOnClose: return {O_RDONLY, kRead | kDelete, kRead | kDelete};
+        case FileMode::CreateNew: return {O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, kRead | kWrite, kRead};
     }
     return {O_RDONLY, kRead, kRead};
 }
 
+std::error_code closeAfter(int fd, std::error_code error) {
+    ::close(fd);
+    return error;
+}
+
 }  // namespace
 
+NativeFile::NativeFile() = default;
 NativeFile::~NativeFile() { close(); }
 
-bool NativeFile::open(const std::wstring& path, FileMode mode) {
+bool NativeFile::isOpen() const { return state_ != nullptr; }
+
+std::error_code NativeFile::open(const std::wstring& path, FileMode mode) {
     close();
-    if (isReadOnly(path)) setReadOnly(path, false);
+    if (auto fault = injectedFault(FileCall::Open)) return fault;
+    if (mode != FileMode::CreateNew && isReadOnly(path)) (void)setReadOnly(path, false);
     const ModeRule rule = ruleFor(mode);
     const std::string native = posix::nativePath(path);
     // Truncation waits until the share check has passed, as on Windows.
     const int fd = ::open(native.c_str(), (rule.flags & ~O_TRUNC) | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
+    if (fd < 0) return lastSystemError();
     struct stat st {};
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || !posix::acquireShareLocks(fd, rule.access, rule.shared)) {
-        ::close(fd);
-        return false;
-    }
+    if (fstat(fd, &st) != 0) return closeAfter(fd, lastSystemError());
+    if (S_ISDIR(st.st_mode)) return closeAfter(fd, std::make_error_code(std::errc::is_a_directory));
+    if (!posix::acquireShareLocks(fd, rule.access, rule.shared))
+        return closeAfter(fd, std::make_error_code(std::errc::device_or_resource_busy));
     // An empty file is left alone: ext4 takes a truncation to zero as the
     // start of a rewrite and forces the new data to disk when it is closed.
-    struct stat now {};
-    if ((rule.flags & O_TRUNC) && (fstat(fd, &now) != 0 || now.st_size > 0) && ftruncate(fd, 0) != 0) {
-        ::close(fd);
-        return false;
-    }
-    handle_ = fd;
-    if (mode == FileMode::ReadDeleteOnClose) deleteOnClose_ = path;
-    return true;
+    if ((rule.flags & O_TRUNC) && st.st_size > 0 && ftruncate(fd, 0) != 0) return closeAfter(fd, lastSystemError());
+    state_ = std::make_unique<State>();
+    state_->fd = fd;
+    if (mode == FileMode::ReadDeleteOnClose) state_->deleteOnClose = native;
+    return {};
 }
 
 void NativeFile::close() {
-    if (handle_ == kInvalid) return;
-    ::close(static_cast<int>(handle_));
-    handle_ = kInvalid;
-    if (!deleteOnClose_.empty()) {
-        ::unlink(posix::nativePath(deleteOnClose_).c_str());
-        deleteOnClose_.clear();
-    }
+    if (!state_) return;
+    ::close(state_->fd);
+    if (!state_->deleteOnClose.empty()) ::unlink(state_->deleteOnClose.c_str());
+    state_.reset();
 }
 
-int64_t NativeFile::read(void* buffer, size_t count) {
-    for (;;) {
-        const ssize_t n = ::read(static_cast<int>(handle_), buffer, count);
-        if (n >= 0 || errno != EINTR) return n;
-    }
-}
-
-int64_t NativeFile::write(const void* data, size_t count) {
-    const char* p = static_cast<const char*>(data);
+Result<size_t> NativeFile::read(void* buffer, size_t count) {
+    if (auto fault = injectedFault(FileCall::Read)) return fault;
+    char* p = static_cast<char*>(buffer);
     size_t done = 0;
     while (done < count) {
-        const ssize_t n = ::write(static_cast<int>(handle_), p + done, count - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return done > 0 ? static_cast<int64_t>(done) : -1;
-        }
+        const ssize_t n = ::read(state_->fd, p + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return lastSystemError();
         if (n == 0) break;
         done += static_cast<size_t>(n);
     }
-    return static_cast<int64_t>(done);
+    return done;
 }
 
-int64_t NativeFile::seek(int64_t offset, SeekOrigin origin) {
+std::error_code NativeFile::write(const void* data, size_t count) {
+    if (auto fault = injectedFault(FileCall::Write)) return fault;
+    const char* p = static_cast<const char*>(data);
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::write(state_->fd, p + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return lastSystemError();
+        // A write that takes nothing and names no reason has found no room.
+        if (n == 0) return std::make_error_code(std::errc::no_space_on_device);
+        done += static_cast<size_t>(n);
+    }
+    return {};
+}
+
+Result<uint64_t> NativeFile::seek(int64_t offset, SeekOrigin origin) {
     const int whence = origin == SeekOrigin::Begin ? SEEK_SET : origin == SeekOrigin::End ? SEEK_END : SEEK_CUR;
-    const off_t pos = ::lseek(static_cast<int>(handle_), static_cast<off_t>(offset), whence);
-    return pos < 0 ? -1 : static_cast<int64_t>(pos);
+    const off_t pos = ::lseek(state_->fd, static_cast<off_t>(offset), whence);
+    if (pos < 0) return lastSystemError();
+    return static_cast<uint64_t>(pos);
 }
 
-int64_t NativeFile::size() {
+Result<uint64_t> NativeFile::size() {
     struct stat st {};
-    if (fstat(static_cast<int>(handle_), &st) != 0) return -1;
-    return static_cast<int64_t>(st.st_size);
+    if (fstat(state_->fd, &st) != 0) return lastSystemError();
+    return static_cast<uint64_t>(st.st_size);
 }
 
-int64_t NativeFile::copyRangeTo(NativeFile& destination, int64_t offset, int64_t length) {
-    const int in = static_cast<int>(handle_), out = static_cast<int>(destination.handle_);
+std::error_code NativeFile::setSize(uint64_t size) {
+    if (auto fault = injectedFault(FileCall::SetSize)) return fault;
+    if (size > static_cast<uint64_t>(INT64_MAX)) return std::make_error_code(std::errc::file_too_large);
+    while (::ftruncate(state_->fd, static_cast<off_t>(size)) != 0)
+        if (errno != EINTR) return lastSystemError();
+    return {};
+}
+
+std::error_code NativeFile::flush() {
+    if (auto fault = injectedFault(FileCall::Flush)) return fault;
+    while (::fsync(state_->fd) != 0)
+        if (errno != EINTR) return lastSystemError();
+    return {};
+}
+
+Result<uint64_t> NativeFile::copyRangeTo(NativeFile& destination, uint64_t offset, uint64_t length) {
+    if (auto fault = injectedFault(FileCall::Copy)) return fault;
+    const int in = state_->fd, out = destination.state_->fd;
     off_t from = static_cast<off_t>(offset);
-    int64_t done = 0;
+    uint64_t done = 0;
     // In the kernel first; a file system that cannot do that gets a buffer.
     while (done < length) {
         const ssize_t n = ::copy_file_range(in, &from, out, nullptr, static_cast<size_t>(length - done), 0);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) && done == 0) break;
-        if (n < 0) return -1;
+        if (n < 0) return lastSystemError();
         if (n == 0) return done;
-        done += n;
+        done += static_cast<uint64_t>(n);
     }
     if (done == length) return done;
-    std::vector<char> buffer(static_cast<size_t>(std::min<int64_t>(length, 1 << 20)));
+    std::vector<char> buffer(static_cast<size_t>(std::min<uint64_t>(length, 1 << 20)));
     while (done < length) {
-        const size_t piece = static_cast<size_t>(std::min<int64_t>(length - done, static_cast<int64_t>(buffer.size())));
+        const size_t piece = static_cast<size_t>(std::min<uint64_t>(length - done, buffer.size()));
         const ssize_t n = ::pread(in, buffer.data(), piece, static_cast<off_t>(offset + done));
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return -1;
+        if (n < 0) return lastSystemError();
         if (n == 0) break;
-        if (destination.write(buffer.data(), static_cast<size_t>(n)) != n) return -1;
-        done += n;
+        if (auto error = destination.write(buffer.data(), static_cast<size_t>(n))) return error;
+        done += static_cast<uint64_t>(n);
     }
     return done;
 }

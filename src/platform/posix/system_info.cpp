@@ -60,7 +60,7 @@ std::optional<std::vector<uint8_t>> ownImageHeaders() {
 
 std::optional<uint32_t> ownCertificateAreaSize() {
     const auto headers = ownImageHeaders();
-    return headers ? certificateTableSize(*headers) : std::nullopt;
+    return headers ? certificateTableSize(std::as_bytes(std::span(*headers))) : std::nullopt;
 }
 
 }  // namespace platform
