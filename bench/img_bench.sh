@@ -12,6 +12,9 @@
 # GS_BENCH_RUNS (5), GS_BENCH_DIR (a scratch folder under $TMPDIR or /tmp).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+if (($# == 0)); then
+  cmake --preset native >/dev/null && cmake --build --preset native --target gsmod >/dev/null
+fi
 GSMOD=$(realpath "${1:-build/native/tools/gsmod/gsmod}")
 ENTRIES=${GS_BENCH_ENTRIES:-16000}
 MAX_SECTORS=${GS_BENCH_MAX_SECTORS:-56}
@@ -19,7 +22,7 @@ RUNS=${GS_BENCH_RUNS:-5}
 WORK=${GS_BENCH_DIR:-$(mktemp -d "${TMPDIR:-/tmp}/gs-img-bench.XXXXXX")}
 mkdir -p "$WORK"
 trap 'rm -rf "$WORK"' EXIT
-[[ -x $GSMOD ]] || { echo "img_bench.sh: no gsmod at $GSMOD (build the native preset first)" >&2; exit 1; }
+[[ -x $GSMOD ]] || { echo "img_bench.sh: no gsmod at $GSMOD" >&2; exit 1; }
 
 # The archive: a directory filled to its last sector, then the files back to
 # back, each 1 to MAX_SECTORS sectors of incompressible bytes.

@@ -2,16 +2,16 @@
 # Line-edit engine against sed: load a configuration file, search for its last
 # line and save it, versus `sed -n p` of the same file into another file, in
 # the same run. Sizes 10, 20 and 40 MiB show whether time grows linearly.
-# Goal: at most 2x sed at 10 MiB. Needs a native build (cmake --preset native).
+# Goal: at most 2x sed at 10 MiB.
+# Environment: GS_BENCH_SIZES (sizes in MiB, "10 20 40"), GS_BENCH_RUNS (5).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=build/native
-[[ -f $build/src/libgearsmithy_core.a ]] || { echo "build the native preset first"; exit 1; }
+SIZES=${GS_BENCH_SIZES:-10 20 40}
+RUNS=${GS_BENCH_RUNS:-5}
+cmake --preset native >/dev/null && cmake --build --preset native --target line_edit_bench >/dev/null
+bench=$PWD/build/native/bench/line_edit_bench
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-
-bench=$work/line_edit_bench
-g++ -O2 -std=c++20 -Isrc bench/line_edit_bench_main.cpp $build/src/libgearsmithy_core.a -o "$bench"
 
 # A vehicles.ide-like file of unique CR LF lines, `mib` MiB long.
 make_file() {
@@ -30,10 +30,10 @@ with open(path, "wb") as out:
 PY
 }
 
-# Best of five wall-clock runs, in milliseconds.
+# Best of RUNS wall-clock runs, in milliseconds.
 best_ms() {
   local best=
-  for _ in 1 2 3 4 5; do
+  for _ in $(seq "$RUNS"); do
     local start end
     start=$(date +%s%N)
     "$@" >/dev/null
@@ -45,7 +45,7 @@ best_ms() {
 }
 
 printf '%-8s %12s %12s %8s\n' size engine_ms sed_ms ratio
-for mib in 10 20 40; do
+for mib in $SIZES; do
   input=$work/input_$mib.cfg
   make_file "$mib" "$input"
   last=$(tail -n 1 "$input" | tr -d '\r')

@@ -1,16 +1,21 @@
-// Loads an arbitrary file as a configuration file, checks that saving and
-// loading again gives the same lines, then searches, edits and reads columns.
+// Loads arbitrary bytes as a configuration file from memory, checks that the
+// lines do not depend on where the file reader's blocks are cut, and that
+// saving and loading again gives the same lines; then searches, edits and
+// reads columns.
 //
-// Input: search type, modify type, column index (one byte each), then the
-// needle up to the first zero byte, then the file's bytes.
+// Input: search type, modify type, column index (one byte each; the third
+// also says where the bytes are cut), then the needle up to the first zero
+// byte, then the file's bytes.
 #include <cstdlib>
 #include <cstring>
 #include <list>
+#include <span>
 #include <string>
 
 #include "errors/error.h"
 #include "fuzz_input_file.h"
 #include "gamedata/column_helpers.h"
+#include "gamedata/line_decoder.h"
 #include "gamedata/spec_config_factory.h"
 #include "gamedata/strings.h"
 
@@ -50,11 +55,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string needle(rest, needleSize);
     const size_t contentOffset = zero ? needleSize + 1 : 0;
 
-    const std::wstring& path = writeFuzzInput(data + 3 + contentOffset, restSize - contentOffset);
+    const auto content = std::as_bytes(std::span(data + 3 + contentOffset, restSize - contentOffset));
+    const size_t cut = content.size() * data[2] / 255;
+    LineDecoder pieces;
+    pieces.feed(content.first(cut));
+    pieces.feed(content.subspan(cut));
+    if (pieces.finish() != LineDecoder::decode(content)) std::abort();
+
     try {
         Strings strings;
-        if (!strings.load(path)) return 0;
+        strings.load(content);
         const std::list<std::string> lines = strings.lines();
+        // Saving needs a file; loading it again goes through the file reader.
+        const std::wstring& path = fuzzScratchPath();
         if (!strings.file().Open(path, 1) || !strings.save()) std::abort();
         if (!strings.load(path) || strings.lines() != lines) std::abort();
 

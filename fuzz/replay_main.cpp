@@ -5,7 +5,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
+#include <string>
 #include <vector>
+
+#include "platform/child_process.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
@@ -14,6 +18,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s CORPUS_FOLDER\n", argv[0]);
         return 2;
     }
+    // The entry points write their scratch files in the temporary folder:
+    // this run gets one of its own, removed at the end.
+    const auto scratch =
+        std::filesystem::temp_directory_path() / ("gs-replay-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(scratch);
+    platform::setEnvironmentVariable("TMPDIR", scratch.wstring());
+
     size_t count = 0;
     for (const auto& entry : std::filesystem::directory_iterator(argv[1])) {
         if (!entry.is_regular_file()) continue;
@@ -22,6 +33,7 @@ int main(int argc, char** argv) {
         LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
         ++count;
     }
+    std::filesystem::remove_all(scratch);
     std::printf("replayed %zu inputs\n", count);
     return count > 0 ? 0 : 1;
 }

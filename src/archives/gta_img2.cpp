@@ -4,39 +4,16 @@
 #include <cstring>
 
 #include "errors/error.h"
+#include "platform/system_error.h"
+#include "platform/file_replacement.h"
 #include "platform/native_file.h"
 
 namespace {
 
 constexpr uint64_t kSector = GtaIMG2::kSectorSize;
-constexpr char kSignature[4] = {'V', 'E', 'R', '2'};
+constexpr const char* kOptimizedCopyFailure = "Error while creating an optimized copy of GTA_SA archive";
 // Positions in the archive are 32-bit, like the file layer's.
 constexpr uint64_t kLargestPosition = UINT32_MAX;
-
-uint32_t get32(const unsigned char* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-
-uint16_t get16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-
-void put32(unsigned char* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
-
-void put16(unsigned char* p, uint16_t v) {
-    p[0] = static_cast<unsigned char>(v);
-    p[1] = static_cast<unsigned char>(v >> 8);
-}
-
-// The first size field carries the size; the second stays 0 (sizes never
-// reach 65,536 sectors here).
-void encodeEntry(const GtaIMG2::Entry& entry, unsigned char* out) {
-    put32(out, entry.offset);
-    put16(out + 4, static_cast<uint16_t>(entry.size));
-    put16(out + 6, 0);
-    std::memcpy(out + 8, entry.name.data(), GtaIMG2::kNameFieldSize);
-}
 
 std::string narrow(const std::wstring& wide) {
     std::string bytes;
@@ -56,7 +33,7 @@ bool sameNameIgnoringCase(const std::string& a, const std::string& b) {
 uint64_t sectorsFor(uint64_t bytes) { return (bytes + kSector - 1) / kSector; }
 
 // Reads until `count` bytes or the end of the file.
-uint64_t readFully(ILegacyFile& file, unsigned char* buffer, uint64_t count) {
+uint64_t readFully(ILegacyFile& file, std::byte* buffer, uint64_t count) {
     uint64_t done = 0;
     while (done < count) {
         const uint32_t piece = static_cast<uint32_t>(std::min<uint64_t>(count - done, GtaIMG2::kCopyBufferSize));
@@ -76,46 +53,40 @@ void GtaIMG2::RequireStorableName(const std::string& name) {
     if (name.empty() || name.find('\0') != std::string::npos) throw Error("Invalid file name for IMG archive");
 }
 
-std::string GtaIMG2::Entry::Name() const {
-    const auto end = std::find(name.begin(), name.end(), '\0');
-    return std::string(name.begin(), end);
+void GtaIMG2::RequireLookupName(const std::string& name) {
+    if (name.size() > kNameFieldSize) throw Error("File name is too long for IMG archive");
+    if (name.empty() || name.find('\0') != std::string::npos) throw Error("Invalid file name for IMG archive");
 }
 
 bool GtaIMG2::Open(const std::wstring& path) {
     Close();
-    if (!file_.Open(path, 2)) return false;
+    // A change that did not finish is undone first; one an installation holds
+    // is that installation's to finish.
+    if (UndoJournal::Pending(path)) {
+        const auto owner = UndoJournal::Owner(path);
+        if (owner && !owner->empty()) throw Error("IMG archive is held by an unfinished installation");
+        UndoJournal::Restore(path);
+    }
+    if (!file_.Open(path, FileOpenMode::kReadWrite)) {
+        openError_ = file_.OpenError();
+        return false;
+    }
+    path_ = path;
     try {
         const uint64_t fileSize = file_.Size();
         if (fileSize > kLargestPosition) throw Error("IMG archive is larger than 4 GiB");
         file_.Seek(0, 0);
-        unsigned char header[kHeaderSize];
-        if (file_.Read(header, 4) != 4) throw Error("Can't read from IMG archive");
-        if (std::memcmp(header, kSignature, 4) != 0) throw Error("Wrong IMG signature");
-        if (file_.Read(header + 4, 4) != 4) throw Error("Can't get count of files in IMG archive");
-        const uint32_t count = get32(header + 4);
-        // A count the file cannot hold is refused before anything is allocated for it.
-        const uint64_t directoryEnd = kHeaderSize + uint64_t{kEntrySize} * count;
-        if (directoryEnd > fileSize) throw Error("Can't read file info from ING archive");
-        std::vector<unsigned char> raw(directoryEnd - kHeaderSize);
-        if (readFully(file_, raw.data(), raw.size()) != raw.size()) throw Error("Can't read file info from ING archive");
-
-        // The last file may lack the zeros of its last sector.
-        const uint64_t usableEnd = sectorsFor(fileSize) * kSector;
-        std::vector<Entry> entries(count);
-        for (uint32_t i = 0; i < count; ++i) {
-            const unsigned char* p = raw.data() + uint64_t{kEntrySize} * i;
-            Entry& entry = entries[i];
-            entry.offset = get32(p);
-            const uint16_t first = get16(p + 4), second = get16(p + 6);
-            entry.size = first != 0 ? first : second;
-            std::memcpy(entry.name.data(), p + 8, kNameFieldSize);
-            if (entry.size == 0) continue;  // no data, nothing to check
-            const uint64_t start = uint64_t{entry.offset} * kSector, end = start + uint64_t{entry.size} * kSector;
-            if (end > usableEnd) throw Error("IMG archive entry points outside the file");
-            if (start < directoryEnd) throw Error("IMG archive entry overlaps the directory");
+        std::vector<std::byte> bytes(static_cast<size_t>(std::min<uint64_t>(fileSize, kHeaderSize)));
+        bytes.resize(static_cast<size_t>(readFully(file_, bytes.data(), bytes.size())));
+        // Only a directory the file can hold is read; ImgDirectory refuses the rest.
+        const uint64_t directoryEnd = ImgDirectory::SizeFor(ImgDirectory::DecodeHeader(bytes));
+        if (directoryEnd <= fileSize) {
+            bytes.resize(static_cast<size_t>(directoryEnd));
+            const uint64_t read = readFully(file_, bytes.data() + kHeaderSize, directoryEnd - kHeaderSize);
+            bytes.resize(static_cast<size_t>(kHeaderSize + read));
         }
-        entries_ = std::move(entries);
-        count_ = count;
+        entries_ = ImgDirectory::Decode(bytes, fileSize);
+        count_ = static_cast<uint32_t>(entries_.size());
         recomputeFirstDataSector();
     } catch (...) {
         Close();
@@ -126,6 +97,28 @@ bool GtaIMG2::Open(const std::wstring& path) {
 }
 
 void GtaIMG2::Close() {
+    if (undo_.Active()) {
+        if (!undoOwner_.empty()) {
+            try {
+                file_.Flush();
+            } catch (const FileException&) {
+                // The owner restores the archive from its undo file anyway.
+            }
+            undo_.Release();
+        } else if (dirty_) {
+            // Changes without a directory written after them are undone; when
+            // that fails, the next Open finds the undo file and tries again.
+            file_.Close();
+            undo_.Release();
+            try {
+                UndoJournal::Restore(path_);
+            } catch (const FileException&) {
+            }
+        } else {
+            undo_.Release();
+        }
+    }
+    dirty_ = false;
     file_.Close();
     open_ = false;
     entries_.clear();
@@ -146,8 +139,20 @@ void GtaIMG2::DeleteFile(const std::string& name) {
         if (!sameNameIgnoringCase(it->Name(), name)) continue;
         entries_.erase(it);
         --count_;
+        dirty_ = true;
         return;
     }
+}
+
+void GtaIMG2::HoldUndoFor(const std::string& owner) {
+    if (undo_.Active()) throw Error("The archive has changed already");
+    undoOwner_ = owner;
+}
+
+void GtaIMG2::beginChange() {
+    if (!open_) throw Error("Trying to write an alignment before opening an archive");
+    if (!undo_.Active()) undo_.Begin(path_, file_.Size(), undoOwner_);
+    dirty_ = true;
 }
 
 void GtaIMG2::seekTo(uint64_t position) {
@@ -170,13 +175,9 @@ uint32_t GtaIMG2::padEnd(uint32_t minimumSector) {
     const uint64_t size = file_.Size();
     const uint64_t target = std::max<uint64_t>((size / kSector + 1) * kSector, uint64_t{minimumSector} * kSector);
     if (target > kLargestPosition) throw Error("IMG archive would grow beyond 4 GiB");
-    static const char zeros[kSectorSize] = {};
-    file_.Seek(0, 1);
-    for (uint64_t left = target - size; left > 0;) {
-        const uint32_t piece = static_cast<uint32_t>(std::min<uint64_t>(left, sizeof zeros));
-        if (file_.Write(zeros, piece) != piece) throw Error("Can't write alignment to the archive");
-        left -= piece;
-    }
+    beginChange();
+    file_.Seek(0, SeekFrom::kEnd);
+    file_.WriteZeros(target - size);
     return static_cast<uint32_t>(target / kSector);
 }
 
@@ -214,8 +215,9 @@ bool GtaIMG2::ExtractFile(const std::wstring& name, const std::wstring& destinat
 
 bool GtaIMG2::AddFile(const std::wstring& wideName, const std::wstring& sourcePath) {
     const std::string name = narrow(wideName);
-    RequireStorableName(name);
+    RequireLookupName(name);
     Entry* existing = find(name);
+    if (!existing) RequireStorableName(name);  // a new name keeps its terminator
     const uint64_t directoryEnd = kHeaderSize + uint64_t{kEntrySize} * (count_ + (existing ? 0 : 1));
     if (!existing && directoryEnd > uint64_t{firstDataSector_} * kSector)
         throw Error("We ran out of space for archive directory section!");
@@ -223,7 +225,10 @@ bool GtaIMG2::AddFile(const std::wstring& wideName, const std::wstring& sourcePa
     // The source is checked before the archive changes, so a refused file
     // leaves no trace in it.
     LegacyFile source;
-    if (!source.Open(sourcePath, 0)) return false;
+    if (!source.Open(sourcePath, FileOpenMode::kRead)) {
+        openError_ = source.OpenError();
+        return false;
+    }
     const uint64_t sourceSize = source.Size();
     // The padding after the data always adds at least one byte.
     if (sourceSize / kSector + 1 > kMaxSectorsPerFile) throw Error("File is too big for IMG archive");
@@ -234,7 +239,7 @@ bool GtaIMG2::AddFile(const std::wstring& wideName, const std::wstring& sourcePa
     // data must start past the directory that will describe it.
     const uint32_t offset = padEnd(static_cast<uint32_t>(sectorsFor(directoryEnd)));
     if (file_.Size() % kSector != 0) throw Error("Archive is not alligned!");
-    file_.Seek(0, 1);
+    file_.Seek(0, SeekFrom::kEnd);
     appendFrom(source, sourceSize, "Error while trying to write to archive");
     const uint32_t end = padEnd(0);
 
@@ -253,9 +258,11 @@ bool GtaIMG2::AddFile(const std::wstring& wideName, const std::wstring& sourcePa
 void GtaIMG2::PrepareForNewFiles(const std::vector<std::string>& names) {
     uint64_t newNames = 0;
     for (const std::string& name : names) {
-        RequireStorableName(name);  // before any data moves
-        const bool known = std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.Name() == name; });
-        if (!known) ++newNames;
+        // Checked before any data moves.
+        RequireLookupName(name);
+        if (find(name)) continue;
+        RequireStorableName(name);
+        ++newNames;
     }
     const uint64_t directoryEnd = kHeaderSize + kEntrySize * (count_ + newNames);
     if (directoryEnd <= uint64_t{firstDataSector_} * kSector) return;  // the directory area holds them already
@@ -271,22 +278,15 @@ void GtaIMG2::PrepareForNewFiles(const std::vector<std::string>& names) {
     std::stable_sort(moving.begin(), moving.end(),
                      [&](size_t a, size_t b) { return entries_[a].offset < entries_[b].offset; });
 
-    std::vector<char> buffer;
+    // Each copy goes past the end of the archive, never over data the
+    // directory on the disk still points to.
     for (const size_t i : moving) {
         Entry& entry = entries_[i];
         const uint64_t bytes = uint64_t{entry.size} * kSector;
         requireGrowthFits(bytes + kSector);
         const uint32_t newOffset = padEnd(static_cast<uint32_t>(boundary));
-        buffer.resize(static_cast<size_t>(std::min<uint64_t>(bytes, kCopyBufferSize)));
-        const uint64_t from = uint64_t{entry.offset} * kSector, to = uint64_t{newOffset} * kSector;
-        for (uint64_t done = 0; done < bytes;) {
-            seekTo(from + done);
-            const uint32_t n = file_.Read(buffer.data(), static_cast<uint32_t>(std::min<uint64_t>(bytes - done, buffer.size())));
-            if (n == 0) break;
-            seekTo(to + done);
-            if (file_.Write(buffer.data(), n) != n) throw Error("Error while trying to write to archive");
-            done += n;
-        }
+        seekTo(uint64_t{newOffset} * kSector);
+        file_.CopyRangeTo(file_, uint64_t{entry.offset} * kSector, bytes);
         entry.offset = newOffset;
     }
     recomputeFirstDataSector();
@@ -297,51 +297,69 @@ void GtaIMG2::WriteDirectory() {
     // Never write the directory over a file's data.
     if (directoryEnd > uint64_t{firstDataSector_} * kSector)
         throw Error("We ran out of space for archive directory section!");
-    std::vector<unsigned char> bytes(directoryEnd);
-    std::memcpy(bytes.data(), kSignature, 4);
-    put32(bytes.data() + 4, count_);
-    for (uint32_t i = 0; i < count_; ++i) encodeEntry(entries_[i], bytes.data() + kHeaderSize + kEntrySize * i);
+    const std::vector<std::byte> bytes = ImgDirectory::Encode(entries_);
+    beginChange();
+    // What the directory overwrites, the old directory and any data the
+    // directory grows over, is kept before it changes.
+    undo_.SaveRegion(file_, 0, bytes.size());
     seekTo(0);
     for (uint64_t done = 0; done < bytes.size();) {
         const uint32_t piece = static_cast<uint32_t>(std::min<uint64_t>(bytes.size() - done, kCopyBufferSize));
         if (file_.Write(bytes.data() + done, piece) != piece) throw Error("Error while trying to write to archive");
         done += piece;
     }
+    file_.Flush();
+    dirty_ = false;
+    if (undoOwner_.empty()) undo_.Discard();
 }
 
 bool GtaIMG2::CreateOptimizedCopy(const std::wstring& destinationPath) {
-    static const char* const kFailure = "Error while creating an optimized copy of GTA_SA archive";
-    if (!open_) throw Error(kFailure);
+    if (!open_) throw Error(kOptimizedCopyFailure);
+    platform::FileReplacement copy;
+    if (auto error = copy.begin(destinationPath)) throw Error(kOptimizedCopyFailure, platform::describeError(error));
+    writeOptimizedCopy(copy.file());
+    if (auto error = copy.commit()) throw Error(kOptimizedCopyFailure, platform::describeError(error));
+    return true;
+}
+
+void GtaIMG2::RebuildInPlace() {
+    if (!open_ || dirty_ || undo_.Active()) throw Error(kOptimizedCopyFailure);
+    platform::FileReplacement copy;
+    if (auto error = copy.begin(path_)) throw Error(kOptimizedCopyFailure, platform::describeError(error));
+    writeOptimizedCopy(copy.file());
+    // Windows renames nothing over a file that is open.
+    const std::wstring path = path_;
+    Close();
+    if (auto error = copy.commit()) throw Error(kOptimizedCopyFailure, platform::describeError(error));
+    Open(path);
+}
+
+void GtaIMG2::writeOptimizedCopy(platform::NativeFile& destination) {
     // Files follow one another in directory order from the first sector after
     // the directory, so the whole directory is known before any data moves.
     const uint64_t firstSector = (kHeaderSize + uint64_t{kEntrySize} * count_) / kSector + 1;
-    std::vector<unsigned char> header(firstSector * kSector, 0);
-    std::memcpy(header.data(), kSignature, 4);
-    put32(header.data() + 4, count_);
+    std::vector<Entry> placed = entries_;
     uint64_t next = firstSector;
-    for (uint32_t i = 0; i < count_; ++i) {
-        Entry placed = entries_[i];
-        if (next > kLargestPosition / kSector) throw Error(kFailure);
-        placed.offset = static_cast<uint32_t>(next);
-        encodeEntry(placed, header.data() + kHeaderSize + kEntrySize * i);
-        next += placed.size;
+    for (Entry& entry : placed) {
+        if (next > kLargestPosition / kSector) throw Error(kOptimizedCopyFailure);
+        entry.offset = static_cast<uint32_t>(next);
+        next += entry.size;
     }
-    if (next * kSector > kLargestPosition) throw Error(kFailure);
-
-    // The data go from file to file inside the system where it can do that: a
-    // second handle on the archive, shared like the first.
-    platform::NativeFile source, destination;
-    if (source.open(file_.Path(), platform::FileMode::ReadWrite)) throw Error(kFailure);
-    if (destination.open(destinationPath, platform::FileMode::Write)) throw Error(kFailure);
-    if (destination.write(header.data(), header.size())) throw Error(kFailure);
+    if (next * kSector > kLargestPosition) throw Error(kOptimizedCopyFailure);
+    std::vector<std::byte> header = ImgDirectory::Encode(placed);
+    header.resize(static_cast<size_t>(firstSector * kSector));
+    const auto failed = [](const std::error_code& error) {
+        return Error(kOptimizedCopyFailure, platform::describeError(error));
+    };
+    if (auto error = destination.write(header.data(), header.size())) throw failed(error);
     header = {};
 
-    // Files that lie back to back in the archive are copied as one run; what
-    // the archive lacks at its end becomes zeros, so later files stay aligned.
+    // Files that lie back to back in the archive are copied as one run, inside
+    // the system where it can; what the archive lacks at its end becomes
+    // zeros, so later files stay aligned.
     auto copyRun = [&](uint64_t start, uint64_t length) {
         if (length == 0) return;
-        const auto copied = source.copyRangeTo(destination, start, length);
-        if (!copied || destination.writeZeros(length - *copied)) throw Error(kFailure);
+        file_.CopyRangeTo(destination, start, length, BasicFile::ShortSource::FillZeros);
     };
     uint64_t runStart = 0, runLength = 0;
     for (const Entry& entry : entries_) {
@@ -356,6 +374,4 @@ bool GtaIMG2::CreateOptimizedCopy(const std::wstring& destinationPath) {
         runLength = length;
     }
     copyRun(runStart, runLength);
-    destination.close();
-    return true;
 }

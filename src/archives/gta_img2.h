@@ -1,24 +1,33 @@
 #pragma once
 // A version-2 IMG archive of the game, changed in place.
 //
-// Layout: "VER2", the entry count, 32-byte entries (offset and size in
-// 2048-byte sectors, two 16-bit size fields, a 24-byte name), then the files,
-// each a whole number of sectors. Directory changes stay in memory until
-// WriteDirectory; data moves and appends go to the file at once.
-#include <array>
+// Layout: the directory (see img_directory.h), then the files, each a whole
+// number of sectors. Directory changes stay in memory until WriteDirectory;
+// data moves and appends go to the file at once, always past its end.
+//
+// Every change is undoable until it is complete: the first one starts an undo
+// file beside the archive (storage/undo_journal.h) that keeps the archive's
+// size, and WriteDirectory saves the bytes it overwrites there before writing.
+// WriteDirectory flushes the archive and drops the undo file; Close without a
+// WriteDirectory after the last change undoes it, and so does the next Open
+// when the process died on the way. An installation may hold the undo file
+// past WriteDirectory (HoldUndoFor) to undo a finished archive later.
+#include <optional>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "archives/i_game_archive.h"
+#include "archives/img_directory.h"
 #include "storage/legacy_file.h"
+#include "storage/undo_journal.h"
 
 class GtaIMG2 : public IGameArchive {
 public:
-    static constexpr uint32_t kSectorSize = 2048;
-    static constexpr uint32_t kHeaderSize = 8;
-    static constexpr uint32_t kEntrySize = 32;
-    static constexpr size_t kNameFieldSize = 24;
+    static constexpr uint32_t kSectorSize = ImgDirectory::kSectorSize;
+    static constexpr uint32_t kHeaderSize = ImgDirectory::kHeaderSize;
+    static constexpr uint32_t kEntrySize = ImgDirectory::kEntrySize;
+    static constexpr size_t kNameFieldSize = ImgDirectory::kNameFieldSize;
     // The game reads a name up to its terminating zero within the 24 bytes.
     static constexpr size_t kMaxNameLength = 23;
     // The game reads the size from the first 16-bit field only.
@@ -26,13 +35,7 @@ public:
     static constexpr uint32_t kCopyBufferSize = 1 << 20;
     static constexpr uint32_t kNoDataSector = 0xFFFFFFFF;
 
-    struct Entry {
-        uint32_t offset = 0;  // sectors from the start of the archive
-        uint32_t size = 0;    // sectors
-        std::array<char, kNameFieldSize> name{};  // as stored, zero-padded
-
-        std::string Name() const;
-    };
+    using Entry = ImgDirectory::Entry;
 
     bool Open(const std::wstring& path) override;
     bool ExtractFile(const std::wstring& name, const std::wstring& destinationPath) override;
@@ -44,11 +47,28 @@ public:
     bool HasFile(const std::string& name) override;
     void DeleteFile(const std::string& name) override;
     void PrepareForNewFiles(const std::vector<std::string>& names) override;
-    ~GtaIMG2() override = default;
+    // Closes the archive: unfinished changes are undone (see Close).
+    ~GtaIMG2() override { Close(); }
 
     // Fails with an Error unless the name can be stored and read back exactly:
     // 1 to 23 bytes, none of them zero.
     static void RequireStorableName(const std::string& name);
+    // Fails with an Error unless the name can be looked up: 1 to 24 bytes (a
+    // name may fill its whole field, as some tools write it), none of them zero.
+    static void RequireLookupName(const std::string& name);
+
+    // Keeps the undo file of this archive's changes for `owner` (an
+    // installation that restores or discards it through UndoJournal itself):
+    // WriteDirectory and Close then leave it in place. Call before changing.
+    void HoldUndoFor(const std::string& owner);
+    // Replaces the archive by its optimized copy, durably, and reopens it.
+    // Not while changes are unfinished.
+    void RebuildInPlace();
+    // Bytes the undo file of the current change holds.
+    uint64_t UndoSize() const { return undo_.Size(); }
+    const std::wstring& Path() const { return path_; }
+    // Why the last Open, or the last AddFile's source, could not be opened.
+    const std::error_code& OpenError() const { return openError_; }
 
     // The directory in memory, in directory order.
     const std::vector<Entry>& Entries() const { return entries_; }
@@ -65,11 +85,20 @@ private:
     // archive, at most `bytes`; returns how many were copied.
     uint64_t appendFrom(ILegacyFile& source, uint64_t bytes, const char* writeFailure);
     void seekTo(uint64_t position);
+    // Starts the undo file at the first change after opening or committing.
+    void beginChange();
+    // Writes the optimized copy into `destination`.
+    void writeOptimizedCopy(platform::NativeFile& destination);
     void recomputeFirstDataSector();
     void requireGrowthFits(uint64_t extraBytes);
 
     bool open_ = false;
     LegacyFile file_;
+    std::wstring path_;
+    UndoJournal undo_;
+    std::string undoOwner_;
+    bool dirty_ = false;  // changed since the last WriteDirectory
+    std::error_code openError_;
     std::vector<Entry> entries_;
     uint32_t count_ = 0;
     uint32_t firstDataSector_ = kNoDataSector;

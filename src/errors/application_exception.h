@@ -7,14 +7,14 @@
 
 class ApplicationException : public std::runtime_error {
 public:
-    ApplicationException(std::wstring type, std::wstring name, std::wstring text, std::wstring info,
-                         std::wstring reason = {})
+    ApplicationException(std::wstring family, std::wstring code, std::wstring sentence, std::wstring detail,
+                         std::wstring systemWords = {})
         : std::runtime_error("ApplicationException"),
-          type(std::move(type)),
-          name(std::move(name)),
-          text(std::move(text)),
-          info(std::move(info)),
-          reason(std::move(reason)) {}
+          type(std::move(family)),
+          name(std::move(code)),
+          text(std::move(sentence)),
+          info(std::move(detail)),
+          reason(std::move(systemWords)) {}
 
     std::wstring type;  // family, e.g. "RegistryException"
     std::wstring name;  // code, e.g. "REGISTRY_OPEN_KEY"

@@ -3,63 +3,44 @@
 #include <vector>
 
 #include "errors/error.h"
+#include "platform/file_replacement.h"
+#include "platform/system_error.h"
 #include "gamedata/token_search.h"
 
 namespace {
 
 constexpr uint32_t kBlockSize = 0x100000;
-const std::string kCr = "\r", kLf = "\n", kCrLf = "\r\n";
 
 }  // namespace
 
-bool Strings::load(const std::wstring& path) {
-    lines_.clear();
-    opened_ = false;
+void Strings::take(TextLines text) {
+    lines_ = std::move(text.lines);
+    separator_ = std::move(text.separator);
+    endsWithLineBreak_ = text.endsWithLineBreak;
     selected_ = false;
-    separator_ = kCrLf;  // for a file without any line break
-    endsWithLineBreak_ = true;
+}
+
+bool Strings::load(const std::wstring& path) {
+    take({});
+    opened_ = false;
     if (!file_.Open(path, 0)) return false;
-    std::vector<char> block(kBlockSize);
-    std::string current;
-    char previous = 0;  // the byte read just before, kept across blocks (0: none yet)
+    std::vector<std::byte> block(kBlockSize);
+    LineDecoder decoder;
     try {
-        for (;;) {
-            const uint32_t count = file_.Read(block.data(), kBlockSize);
-            if (count == 0) break;
-            const char* bytes = block.data();
-            size_t i = 0;
-            while (i < count) {
-                size_t end = i;
-                while (end < count && bytes[end] != '\r' && bytes[end] != '\n') ++end;
-                current.append(bytes + i, end - i);
-                if (end > i) previous = bytes[end - 1];
-                if (end == count) break;
-                const char brk = bytes[end];
-                if (brk == '\r') {
-                    lines_.push_back(std::move(current));
-                    current.clear();
-                    separator_ = kCr;
-                } else if (previous == '\r') {
-                    separator_ = kCrLf;  // the LF completes a CR LF pair
-                } else {
-                    lines_.push_back(std::move(current));
-                    current.clear();
-                    separator_ = kLf;
-                }
-                previous = brk;
-                i = end + 1;
-            }
-        }
+        while (const uint32_t count = file_.Read(block.data(), kBlockSize)) decoder.feed(std::span(block).first(count));
     } catch (...) {
         file_.Close();
-        lines_.clear();
         throw;
     }
-    endsWithLineBreak_ = current.empty();
-    if (!current.empty()) lines_.push_back(std::move(current));
     file_.Close();
+    take(decoder.finish());
     opened_ = true;
     return true;
+}
+
+void Strings::load(std::span<const std::byte> bytes) {
+    take(LineDecoder::decode(bytes));
+    opened_ = true;
 }
 
 bool Strings::save() {
@@ -70,14 +51,11 @@ bool Strings::save() {
     block.reserve(kBlockSize + 1024);
     auto flush = [&] {
         if (block.empty()) return;
-        uint32_t written = 0;
         try {
-            written = file_.Write(block.data(), static_cast<uint32_t>(block.size()));
-        } catch (const FileException&) {
-        }
-        if (written != block.size()) {
+            file_.Write(block.data(), static_cast<uint32_t>(block.size()));
+        } catch (const FileException& e) {
             file_.Close();
-            throw Error("Can't save the strings list");
+            throw Error("Can't save the strings list", e.reason());
         }
         block.clear();
     };
@@ -99,6 +77,17 @@ bool Strings::save() {
     flush();
     file_.Close();
     return true;
+}
+
+void Strings::saveReplacing(const std::wstring& path) {
+    static const char* const kFailure = "Can't save the strings list";
+    platform::FileReplacement replacement;
+    if (auto error = replacement.begin(path)) throw Error(kFailure, platform::describeError(error));
+    replacement.closeFile();
+    if (!file_.Open(replacement.helperPath(), FileOpenMode::kWrite))
+        throw Error(kFailure, platform::describeError(file_.OpenError()));
+    save();
+    if (auto error = replacement.commit()) throw Error(kFailure, platform::describeError(error));
 }
 
 bool Strings::search(SearchType type, const std::string& needle) {

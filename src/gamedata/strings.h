@@ -2,9 +2,12 @@
 // One text configuration file as a list of lines, and the line edits on it:
 // find a line by a search rule, then replace it, insert next to it, at the
 // top or bottom, or delete it. Bytes are kept as read; only CR and LF end lines.
+#include <cstddef>
 #include <list>
+#include <span>
 #include <string>
 
+#include "gamedata/line_decoder.h"
 #include "gamedata/line_edit_types.h"
 #include "storage/legacy_file.h"
 
@@ -17,12 +20,19 @@ public:
 
     // Reads the whole file; false (and nothing loaded) when it cannot be opened.
     bool load(const std::wstring& path);
+    // Takes the lines of a file's bytes already in memory.
+    void load(std::span<const std::byte> bytes);
     // Writes every line and the separator through file(), which the caller has
     // opened for writing (mode 1), then closes it. A file that ended without a
     // line break is saved without one after its last line, so that an
     // untouched file keeps its bytes. False when the file is not open; Error
     // "Can't save the strings list" when a write falls short.
     bool save();
+    // Saves the lines over the file at `path` durably: into a helper file
+    // beside it that replaces it only once complete and flushed, so a failure
+    // or a crash leaves the old file whole. Error "Can't save the strings
+    // list" (with the system's reason) when that fails.
+    void saveReplacing(const std::wstring& path);
     // Selects the first line that matches; false (selection cleared) if none.
     bool search(SearchType type, const std::string& needle);
     // Changes the list at the selection (see ModifyType).
@@ -37,6 +47,9 @@ public:
     bool hasSelection() const { return selected_; }
 
 private:
+    // Replaces the lines and clears the selection.
+    void take(TextLines text);
+
     std::list<std::string> lines_;
     std::list<std::string>::iterator selection_;
     bool opened_ = false;

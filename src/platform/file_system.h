@@ -17,10 +17,11 @@ wchar_t preferredSeparator();
 
 enum class FileKind { None, File, Directory, Other };
 
-// What has the name: None when nothing has it (or a folder on the way is
-// missing); an error only when the system cannot tell (no access, an I/O error).
+// What has the name itself, a link not followed (a link or a device is
+// Other): None when nothing has it (or a folder on the way is missing); an
+// error only when the system cannot tell (no access, an I/O error).
 [[nodiscard]] Result<FileKind> fileKind(const std::wstring& path);
-// Shorthands that take "cannot tell" as "no".
+// Whether something is there, links followed; "cannot tell" is "no".
 bool exists(const std::wstring& path);
 bool isDirectory(const std::wstring& path);
 

@@ -85,9 +85,17 @@ void BasicFile::WriteZeros(uint64_t count) {
     if (auto error = file_.writeZeros(count)) fail("File write failure", error);
 }
 
-void BasicFile::CopyRangeTo(BasicFile& destination, uint64_t offset, uint64_t length) {
-    if (!file_.isOpen() || !destination.file_.isOpen()) throw FileException("Trying to read from file before opening it");
-    const auto copied = file_.copyRangeTo(destination.file_, offset, length);
+void BasicFile::CopyRangeTo(BasicFile& destination, uint64_t offset, uint64_t length, ShortSource shortSource) {
+    if (!destination.file_.isOpen()) throw FileException("Trying to write to file before opening it");
+    CopyRangeTo(destination.file_, offset, length, shortSource);
+}
+
+void BasicFile::CopyRangeTo(platform::NativeFile& destination, uint64_t offset, uint64_t length,
+                            ShortSource shortSource) {
+    if (!file_.isOpen() || !destination.isOpen()) throw FileException("Trying to read from file before opening it");
+    const auto copied = file_.copyRangeTo(destination, offset, length);
     if (!copied) fail("File write failure", copied.error());
-    if (*copied != length) throw FileException("File read failure", "the file ends before the range");
+    if (*copied == length) return;
+    if (shortSource == ShortSource::Fail) throw FileException("File read failure", "the file ends before the range");
+    if (auto error = destination.writeZeros(length - *copied)) fail("File write failure", error);
 }

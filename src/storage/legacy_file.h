@@ -31,10 +31,14 @@ public:
     void Flush();
     // Writes `count` zero bytes at the current position.
     void WriteZeros(uint64_t count);
+    // What CopyRangeTo does when this file ends before the range does.
+    enum class ShortSource { Fail, FillZeros };
     // Copies `length` bytes from `offset` of this file to the current position
     // of `destination` (which may be this file: the ranges must not overlap).
-    // Fewer bytes than asked is a failure. This file's position is undefined after.
-    void CopyRangeTo(BasicFile& destination, uint64_t offset, uint64_t length);
+    // This file's position is undefined after.
+    void CopyRangeTo(BasicFile& destination, uint64_t offset, uint64_t length, ShortSource shortSource = ShortSource::Fail);
+    void CopyRangeTo(platform::NativeFile& destination, uint64_t offset, uint64_t length,
+                     ShortSource shortSource = ShortSource::Fail);
 
 private:
     platform::NativeFile file_;

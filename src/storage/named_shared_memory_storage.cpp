@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "errors/application_exception.h"
+#include "platform/little_endian.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ std::wstring NamedSharedMemoryStorage::ReadText() {
     const auto* bytes = static_cast<const unsigned char*>(section_.view());
     std::u16string units;
     for (size_t i = 0; i < kCodeUnits; ++i) {
-        const char16_t u = static_cast<char16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+        const char16_t u = platform::readLe16(bytes + 2 * i);
         if (u == 0) break;
         units.push_back(u);
     }
@@ -76,7 +77,6 @@ void NamedSharedMemoryStorage::WriteText(const std::wstring& text) {
     const size_t count = std::min(units.size(), kCodeUnits - 1);
     for (size_t i = 0; i <= count; ++i) {
         const char16_t u = i < count ? units[i] : u'\0';
-        bytes[2 * i] = static_cast<unsigned char>(u & 0xFF);
-        bytes[2 * i + 1] = static_cast<unsigned char>(u >> 8);
+        platform::writeLe16(bytes + 2 * i, u);
     }
 }

@@ -1,19 +1,17 @@
 #include "storage/repacker_storage.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
-#include <cstring>
 #include <random>
 
 #include "errors/application_exception.h"
 #include "errors/error.h"
+#include "platform/text_encoding.h"
 #include "storage/string_utilities.h"
 
 namespace {
 
-constexpr char kMarker[] = "#MRE55!GN#";
-constexpr uint32_t kMarkerSize = 10;
-constexpr uint32_t kRecordSize = 16;
 constexpr uint32_t kTailSize = 21;
 
 enum class Failure {
@@ -47,23 +45,19 @@ constexpr FailureText kFailures[] = {
     {L"REPACKER_STORAGE_WRITE_METADATA", L"Cannot write the metadata to a repacker storage"},
 };
 
-ApplicationException failure(Failure f, const std::wstring& info = {}) {
+ApplicationException failure(Failure f, const std::wstring& info = {}, const std::error_code& why = {}) {
     const FailureText& t = kFailures[static_cast<int>(f)];
-    return ApplicationException(L"RepackerStorageException", t.name, t.text, info);
+    return ApplicationException(L"RepackerStorageException", t.name, t.text, info, systemReason(why));
 }
 
-uint32_t readLe32(const char* p) {
-    const auto* b = reinterpret_cast<const unsigned char*>(p);
-    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-}
-
-void appendLe32(std::vector<char>& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+ApplicationException failure(Failure f, const std::wstring& info, const std::string& reason) {
+    const FailureText& t = kFailures[static_cast<int>(f)];
+    return ApplicationException(L"RepackerStorageException", t.name, t.text, info, platform::utf8ToWideLossy(reason));
 }
 
 // 20 random bytes in 1..100 and a final '*'. The bytes only fill the tail, so
 // without a system random source a clock seed serves as well.
-void appendClosingTail(std::vector<char>& out) {
+void appendClosingTail(std::vector<std::byte>& out) {
     uint32_t seed;
     try {
         std::random_device device;
@@ -73,8 +67,8 @@ void appendClosingTail(std::vector<char>& out) {
     }
     std::mt19937 generator(seed);
     std::uniform_int_distribution<int> percent(0, 99);
-    for (uint32_t i = 0; i < kTailSize; ++i) out.push_back(static_cast<char>(percent(generator) + 1));
-    out.back() = '*';
+    for (uint32_t i = 0; i < kTailSize; ++i) out.push_back(static_cast<std::byte>(percent(generator) + 1));
+    out.back() = std::byte{'*'};
 }
 
 }  // namespace
@@ -95,49 +89,40 @@ RepackerStorage::~RepackerStorage() {
 }
 
 void RepackerStorage::OpenForReading(const std::wstring& path) {
-    records_.clear();
+    table_ = {};
     reading_ = hasSelection_ = false;
-    if (!file_.Open(path, 0)) throw failure(Failure::OpenCreate, path);
+    if (!file_.Open(path, FileOpenMode::kRead)) throw failure(Failure::OpenCreate, path, file_.OpenError());
     reading_ = true;
 
-    // Every bound is checked against the real file size before anything is
-    // read or allocated, so a damaged table is refused, never followed.
+    // The counts say how large the table is; that size is checked against the
+    // real file size before the table is read, and ContainerTable checks
+    // every record, so a damaged table is refused, never followed.
     const uint64_t size = file_.Size();
     const uint64_t sign = signSize_;
     if (size > UINT32_MAX) throw failure(Failure::OpenCreate, path);
-    if (size < sign + 8) throw failure(Failure::ReadChunkCount);
+    constexpr uint32_t kCounts = ContainerTable::kCountsSize;
+    if (size < sign + kCounts) throw failure(Failure::ReadChunkCount);
 
-    char counts[8];
-    file_.Seek(static_cast<uint32_t>(sign + 8), 1);
-    if (file_.Read(counts, 8) != 8) throw failure(Failure::ReadChunkCount);
-    chunkCount_ = readLe32(counts);
-    reserved_ = readLe32(counts + 4);
+    std::array<std::byte, kCounts> counts;
+    file_.Seek(static_cast<uint32_t>(sign + kCounts), 1);
+    if (file_.Read(counts.data(), kCounts) != kCounts) throw failure(Failure::ReadChunkCount);
 
-    const uint64_t tableSize = uint64_t(chunkCount_) * kRecordSize;
-    if (kMarkerSize + tableSize + 8 + sign > size) throw failure(Failure::OpenCreate, path);
-    const uint64_t markerOffset = size - sign - 8 - tableSize - kMarkerSize;
-
-    std::vector<char> trailer(kMarkerSize + tableSize);
-    file_.Seek(static_cast<uint32_t>(markerOffset), 0);
-    if (file_.Read(trailer.data(), static_cast<uint32_t>(trailer.size())) != trailer.size() ||
-        std::memcmp(trailer.data(), kMarker, kMarkerSize) != 0)
+    const uint64_t tableSize = ContainerTable::SizeFromCounts(counts);
+    if (tableSize + sign > size) throw failure(Failure::OpenCreate, path);
+    const uint64_t tableOffset = size - sign - tableSize;
+    std::vector<std::byte> bytes(static_cast<size_t>(tableSize));
+    file_.Seek(static_cast<uint32_t>(tableOffset), 0);
+    if (file_.Read(bytes.data(), static_cast<uint32_t>(bytes.size())) != bytes.size())
         throw failure(Failure::OpenCreate, path);
-
-    records_.reserve(chunkCount_);
-    for (uint32_t i = 0; i < chunkCount_; ++i) {
-        const char* p = trailer.data() + kMarkerSize + i * kRecordSize;
-        const Record r{readLe32(p), readLe32(p + 4), readLe32(p + 8), readLe32(p + 12)};
-        if (uint64_t(r.dataOffset) + r.dataSize > markerOffset || uint64_t(r.nameOffset) + r.nameLength > markerOffset ||
-            r.nameLength > kMaxNameLength)
-            throw failure(Failure::OpenCreate, path);
-        records_.push_back(r);
-    }
+    auto table = ContainerTable::Decode(bytes, tableOffset);
+    if (!table) throw failure(Failure::OpenCreate, path);
+    table_ = std::move(*table);
 }
 
 void RepackerStorage::OpenForWriting(const std::wstring& path) {
-    records_.clear();
+    table_ = {};
     reading_ = hasSelection_ = false;
-    if (!file_.Open(path, 1)) throw failure(Failure::OpenCreate, path);
+    if (!file_.Open(path, FileOpenMode::kWrite)) throw failure(Failure::OpenCreate, path, file_.OpenError());
     writing_ = true;
     writePosition_ = 0;
 }
@@ -146,7 +131,7 @@ bool RepackerStorage::SelectChunk(const std::wstring& name) {
     if (!reading_) throw failure(Failure::NotReadingState);
     const std::string wanted = StringUtilities::FromWstringToString(name);
     std::string stored;
-    for (const Record& r : records_) {
+    for (const Record& r : table_.records) {
         // A stored name counts up to its first zero byte, so a shorter one never matches.
         if (r.nameLength < wanted.size()) continue;
         if (r.nameLength > kMaxNameLength) throw failure(Failure::GetSectionName);
@@ -184,7 +169,7 @@ std::vector<std::wstring> RepackerStorage::GetChunkNames() {
         if (!reading_) throw failure(Failure::NotReadingState);
         std::vector<std::wstring> names;
         std::string bytes;
-        for (const Record& r : records_) {
+        for (const Record& r : table_.records) {
             if (r.nameLength > kMaxNameLength) throw failure(Failure::GetSectionName);
             bytes.resize(r.nameLength);
             file_.Seek(r.nameOffset, 0);
@@ -238,32 +223,20 @@ void RepackerStorage::FinishPending() {
     if (nameLength > 0 && file_.Write(pendingName_.data(), nameLength) != nameLength)
         throw FileException("File write failure");
     writePosition_ += nameLength;
-    records_.push_back(r);
+    table_.records.push_back(r);
     hasPending_ = false;
 }
 
 void RepackerStorage::WriteMetadata() {
     if (!writing_) throw failure(Failure::NotWritingState);
-    std::vector<char> trailer(kMarker, kMarker + kMarkerSize);
-    trailer.reserve(kMarkerSize + records_.size() * kRecordSize + 8 + kTailSize);
-    for (const Record& r : records_) {
-        appendLe32(trailer, r.dataOffset);
-        appendLe32(trailer, r.dataSize);
-        appendLe32(trailer, r.nameOffset);
-        appendLe32(trailer, r.nameLength);
-    }
-    chunkCount_ = static_cast<uint32_t>(records_.size());
-    reserved_ = 0;
-    appendLe32(trailer, chunkCount_);
-    appendLe32(trailer, reserved_);
+    std::vector<std::byte> trailer = table_.Encode();
     appendClosingTail(trailer);
-    bool written = false;
+    if (writePosition_ + trailer.size() > UINT32_MAX) throw failure(Failure::WriteMetadata);
     try {
-        written = writePosition_ + trailer.size() <= UINT32_MAX &&
-                  file_.Write(trailer.data(), static_cast<uint32_t>(trailer.size())) == trailer.size();
-    } catch (const FileException&) {
+        file_.Write(trailer.data(), static_cast<uint32_t>(trailer.size()));
+    } catch (const FileException& e) {
+        throw failure(Failure::WriteMetadata, {}, e.reason());
     }
-    if (!written) throw failure(Failure::WriteMetadata);
 }
 
 void RepackerStorage::Close() {

@@ -10,21 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "storage/container_table.h"
 #include "storage/i_base_storage.h"
 #include "storage/legacy_file.h"
 
 class RepackerStorage : public IBaseStorage, public std::enable_shared_from_this<RepackerStorage> {
 public:
     static constexpr uint32_t kUnsignedSignSize = 21;
-    static constexpr uint32_t kMaxNameLength = 1048575;
+    static constexpr uint32_t kMaxNameLength = ContainerTable::kMaxNameLength;
     static constexpr uint32_t kReadBufferSize = 1048576;
 
-    struct Record {
-        uint32_t dataOffset = 0;
-        uint32_t dataSize = 0;
-        uint32_t nameOffset = 0;
-        uint32_t nameLength = 0;
-    };
+    using Record = ContainerTable::Record;
 
     // mode 0 opens an existing container for reading; any other mode creates a
     // new one for writing. Always hold the container in a shared pointer: the
@@ -43,8 +39,8 @@ public:
     void Close();
 
     // The table as read or as written so far.
-    const std::vector<Record>& Records() const { return records_; }
-    uint32_t Reserved() const { return reserved_; }
+    const std::vector<Record>& Records() const { return table_.records; }
+    uint32_t Reserved() const { return table_.reserved; }
 
 private:
     friend class RepackerStorageStream;
@@ -59,9 +55,7 @@ private:
     void WriteMetadata();
 
     LegacyFile file_;
-    std::vector<Record> records_;
-    uint32_t chunkCount_ = 0;
-    uint32_t reserved_ = 0;
+    ContainerTable table_;
     bool reading_ = false;
     bool writing_ = false;
     bool closed_ = false;

@@ -6,6 +6,7 @@
 
 #include "errors/error.h"
 #include "platform/file_system.h"
+#include "platform/little_endian.h"
 #include "platform/native_file.h"
 #include "support/temp_folder.h"
 
@@ -13,21 +14,10 @@ namespace {
 
 constexpr uint32_t kSector = 2048;
 
-void put32(std::string& out, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<char>(v >> (8 * i));
-}
-void put16(std::string& out, size_t at, uint16_t v) {
-    out[at] = static_cast<char>(v);
-    out[at + 1] = static_cast<char>(v >> 8);
-}
-uint32_t get32(const std::string& in, size_t at) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(in[at + i]);
-    return v;
-}
-uint16_t get16(const std::string& in, size_t at) {
-    return static_cast<uint16_t>(static_cast<unsigned char>(in[at]) | static_cast<unsigned char>(in[at + 1]) << 8);
-}
+void put32(std::string& out, size_t at, uint32_t v) { platform::writeLe32(out.data() + at, v); }
+void put16(std::string& out, size_t at, uint16_t v) { platform::writeLe16(out.data() + at, v); }
+uint32_t get32(const std::string& in, size_t at) { return platform::readLe32(in.data() + at); }
+uint16_t get16(const std::string& in, size_t at) { return platform::readLe16(in.data() + at); }
 
 // Bytes that differ from file to file and from sector to sector.
 std::string content(const std::string& seed, size_t length) {
@@ -360,11 +350,12 @@ TEST_F(GtaIMG2Test, MakesRoomOnlyForNamesItLacks) {
         size_t added;  // names counted as new
     };
     // Ten names need 320 bytes: one sector is freed, the first file has two.
-    // Names are compared exactly here, so another case counts as new.
+    // Letter case aside, a name the archive holds needs no room, as adding it
+    // replaces the entry.
     const std::vector<std::string> ten = {"n0", "n1", "n2", "n3", "n4", "n5", "n6", "n7", "n8", "n9"};
     std::vector<std::string> hundred;
     for (int i = 0; i < 100; ++i) hundred.push_back("h" + std::to_string(i));  // 3200 bytes: two sectors
-    const Case cases[] = {{{}, 0, 0},   {{"f1.dff", "f2.dff"}, 0, 0}, {{"F1.DFF"}, 1, 1},
+    const Case cases[] = {{{}, 0, 0},   {{"f1.dff", "f2.dff"}, 0, 0}, {{"F1.DFF"}, 0, 0},
                           {ten, 1, 10}, {hundred, 1, 100},            {{"x", "x"}, 1, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.names.size());

@@ -25,8 +25,9 @@ class ReadsForeignContainers(GsmodTest):
         f = host_path(self.write("signed.exe", data))
         listing = gsmod("ls", f, "--sign-size", "2028").stdout.decode().splitlines()
         self.assertEqual(listing[0], "INS_BASE\t0\t1000")
+        # Names are listed escaped: the backslash doubled.
         self.assertEqual([line.split("\t")[0] for line in listing],
-                         ["INS_BASE", "CFG", "models\\gta3.img\\infernus.dff"])
+                         ["INS_BASE", "CFG", "models\\\\gta3.img\\\\infernus.dff"])
         self.assertEqual(gsmod("cat", f, "models\\gta3.img\\infernus.dff", "--sign-size", "2028").stdout, payload)
         self.assertEqual(gsmod("cat", f, "INS_BASE", "--sign-size", "2028").stdout, b"P" * 1000)
         # Read as unsigned, the table is not where it is looked for.

@@ -213,7 +213,9 @@ TEST(GameData, EveryOfferedModelHasItsNamesAndGroup) {
         const std::wstring& key = entry.at(L"name");
         for (const auto& language : data->languages()) {
             EXPECT_FALSE(names.at(key).at(language.code).empty()) << key;
-            if (!entry.at(L"tag").empty()) EXPECT_FALSE(groups.at(entry.at(L"tag")).at(language.code).empty());
+            if (!entry.at(L"tag").empty()) {
+                EXPECT_FALSE(groups.at(entry.at(L"tag")).at(language.code).empty());
+            }
         }
         EXPECT_EQ(entry.at(L"tag").empty(), entry.at(L"category") == L"weapons") << key;
     }

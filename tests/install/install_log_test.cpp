@@ -22,32 +22,43 @@ std::string uniqueMarker() {
     return "marker-" + std::to_string(device()) + std::to_string(device());
 }
 
+// The log lives in the temporary folder: each test points that at a folder of
+// its own, so it reads back exactly what it wrote.
+class InstallLogTest : public testing::Test {
+protected:
+    void SetUp() override { setTemporaryFolder(folder_.path()); }
+    void TearDown() override { setTemporaryFolder(previous_); }
+
+    TempFolder folder_;
+    const std::wstring previous_ = platform::temporaryFolder();
+};
+
 TEST(InstallLog, TimeStampHasTwentyFourCharacters) {
     EXPECT_EQ(InstallLog::timeStamp({2026, 12, 5, 6, 7, 8, 9}), "Sat Dec  5 07:08:09 2026");
     EXPECT_EQ(InstallLog::timeStamp({1999, 1, 31, 0, 23, 59, 0}), "Sun Jan 31 23:59:00 1999");
     EXPECT_EQ(InstallLog::timeStamp(platform::currentLocalTime()).size(), 24u);
 }
 
-TEST(InstallLog, LivesInTheTemporaryFolder) {
+TEST_F(InstallLogTest, LivesInTheTemporaryFolder) {
     EXPECT_EQ(InstallLog::path(), platform::temporaryFolder() + L"\\install_log.txt");
+    EXPECT_EQ(InstallLog::path(), folder_.path() + L"\\install_log.txt");
 }
 
-TEST(InstallLog, AppendsRecordsInOrder) {
+TEST_F(InstallLogTest, AppendsRecordsInOrder) {
+    InstallLog::write("earlier");
     const std::string before = logText();
-    const std::string marker = uniqueMarker();
-    InstallLog::write("first " + marker);
-    InstallLog::write(L"second \u0436 " + std::wstring(marker.begin(), marker.end()));
+    ASSERT_EQ(before.size(), 24u + 14);
+    InstallLog::write("first");
+    InstallLog::write(L"second \u0436");
     const std::string after = logText();
     ASSERT_TRUE(after.starts_with(before));  // nothing earlier is lost
     const std::string added = after.substr(before.size());
-    // Other test processes may write too; find our two records.
-    const size_t first = added.find("\n :: first " + marker + "\r\n");
-    const size_t second = added.find("\n :: second \xd0\xb6 " + marker + "\r\n");
-    ASSERT_NE(first, std::string::npos) << added;
-    ASSERT_NE(second, std::string::npos) << added;
-    EXPECT_LT(first, second);
-    ASSERT_GE(first, 24u);
-    const std::string stamp = added.substr(first - 24, 24);
+    const std::string first = "\n :: first\r\n";
+    const std::string second = "\n :: second \xd0\xb6\r\n";
+    ASSERT_EQ(added.size(), 24 + first.size() + 24 + second.size()) << added;
+    EXPECT_EQ(added.substr(24, first.size()), first);
+    EXPECT_EQ(added.substr(24 + first.size() + 24), second);
+    const std::string stamp = added.substr(0, 24);
     EXPECT_EQ(stamp[3], ' ');
     EXPECT_EQ(stamp[7], ' ');
     EXPECT_EQ(stamp[13], ':');
@@ -71,7 +82,7 @@ TEST(InstallLog, AppendsToAnExistingFileAndDropsWhatItCannotWrite) {
     EXPECT_FALSE(InstallLog::append(folder.path(), "lost"));
 }
 
-TEST(InstallLog, ConcurrentWritersDoNotInterleave) {
+TEST_F(InstallLogTest, ConcurrentWritersDoNotInterleave) {
     const std::string marker = uniqueMarker();
     std::vector<std::thread> writers;
     for (int t = 0; t < 4; ++t)
@@ -81,6 +92,7 @@ TEST(InstallLog, ConcurrentWritersDoNotInterleave) {
         });
     for (auto& writer : writers) writer.join();
     const std::string text = logText();
+    EXPECT_EQ(text.size(), 100 * (24 + 5 + marker.size() + 3 + 200 + 2));
     for (int t = 0; t < 4; ++t) {
         const std::string record = "\n :: " + marker + " " + std::to_string(t) + " " + std::string(200, char('a' + t)) + "\r\n";
         size_t count = 0;

@@ -6,16 +6,13 @@
 
 #include "errors/application_exception.h"
 #include "errors/error.h"
+#include "platform/little_endian.h"
 #include "support/temp_folder.h"
 #include "support/exceptions.h"
 
 namespace {
 
 constexpr uint32_t S = RepackerStorage::kUnsignedSignSize;
-
-void put32(std::vector<char>& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
-}
 
 // Lays out a container byte by byte, independently of the writer under test.
 struct Layout {
@@ -33,13 +30,13 @@ struct Layout {
         std::vector<char> out = bytes;
         out.insert(out.end(), "#MRE55!GN#", "#MRE55!GN#" + 10);
         for (const auto& r : records) {
-            put32(out, r.dataOffset);
-            put32(out, r.dataSize);
-            put32(out, r.nameOffset);
-            put32(out, r.nameLength);
+            platform::appendLe32(out, r.dataOffset);
+            platform::appendLe32(out, r.dataSize);
+            platform::appendLe32(out, r.nameOffset);
+            platform::appendLe32(out, r.nameLength);
         }
-        put32(out, static_cast<uint32_t>(records.size()));
-        put32(out, 0);
+        platform::appendLe32(out, static_cast<uint32_t>(records.size()));
+        platform::appendLe32(out, 0);
         for (int i = 0; i < 20; ++i) out.push_back(static_cast<char>(1 + i * 5));
         out.push_back('*');
         return out;
@@ -237,9 +234,7 @@ protected:
         layout.chunk("bb", "12345");
         return layout.finish();
     }
-    static void set32(std::vector<char>& b, size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>(v >> (8 * i));
-    }
+    static void set32(std::vector<char>& b, size_t at, uint32_t v) { platform::writeLe32(b.data() + at, v); }
 };
 
 TEST_F(DamagedContainer, AnyMarkerByteChangedIsRefused) {

@@ -3,6 +3,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "platform/child_process.h"
 #include "platform/file_system.h"
 #include "platform/native_file.h"
 
@@ -32,6 +33,12 @@ void removeTree(const std::wstring& path) {
         (void)platform::setReadOnly(path, false);
         (void)platform::removeFile(path);
     }
+}
+
+void setTemporaryFolder(const std::wstring& path) {
+    // POSIX reads TMPDIR, Windows TMP; the other one is ignored.
+    platform::setEnvironmentVariable("TMPDIR", path);
+    platform::setEnvironmentVariable("TMP", path);
 }
 
 std::vector<char> readWholeFile(const std::wstring& path) {

@@ -23,3 +23,7 @@ std::vector<char> readWholeFile(const std::wstring& path);
 void writeWholeFile(const std::wstring& path, const std::vector<char>& bytes);
 void writeWholeFile(const std::wstring& path, const std::string& bytes);
 void removeTree(const std::wstring& path);
+
+// Points the temporary folder the program uses (platform::temporaryFolder)
+// at `path`, for this process and the processes it starts.
+void setTemporaryFolder(const std::wstring& path);

@@ -10,6 +10,11 @@ int main(int argc, char** argv) {
     // Some tests start this executable again to play a second process.
     if (auto code = runChildRole(argc, argv)) return *code;
 
+    // Whatever the code under test puts in the temporary folder (the install
+    // log, the test folders themselves) stays in a folder of this run's own.
+    static TempFolder scratch;
+    setTemporaryFolder(scratch.path());
+
     // Natively the registry is a database file: the tests get their own, and
     // the processes they start inherit it. Windows has the real registry.
     static TempFolder registryFolder;

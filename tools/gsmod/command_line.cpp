@@ -1,7 +1,9 @@
 #include "command_line.h"
 
 #include "platform/console.h"
+#include "platform/file_replacement.h"
 #include "platform/file_system.h"
+#include "platform/system_error.h"
 #include "platform/text_encoding.h"
 #include "storage/repacker_storage.h"
 
@@ -49,22 +51,40 @@ void expectCount(const Args& args, size_t min, size_t max, const char* usage) {
 }
 
 void writeThroughPartial(const std::wstring& out, const std::function<void(const std::wstring& partial)>& write) {
-    const std::wstring partial = out + L".partial";
-    try {
-        write(partial);
-    } catch (...) {
-        (void)platform::removeFile(partial);
-        throw;
+    platform::FileReplacement replacement;
+    if (auto error = replacement.begin(out))
+        throw std::runtime_error("cannot write " + utf8(out) + ": " + platform::describeError(error));
+    // The callback opens the helper by its name.
+    replacement.closeFile();
+    write(replacement.helperPath());
+    if (auto error = replacement.commit())
+        throw std::runtime_error("cannot write " + utf8(out) + ": " + platform::describeError(error));
+}
+
+std::string escaped(const std::string& text) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c == '\\')
+            out += "\\\\";
+        else if (byte < 0x20 || byte == 0x7F)
+            out += std::string("\\x") + digits[byte >> 4] + digits[byte & 15];
+        else
+            out.push_back(c);
     }
-    if (auto error = platform::renameReplacing(partial, out)) {
-        (void)platform::removeFile(partial);
-        throw std::runtime_error("cannot write " + utf8(out) + ": " + error.message());
-    }
+    return out;
 }
 
 void writeOut(const void* data, size_t size) {
     if (auto error = platform::writeStandardOutput(data, size))
-        throw std::runtime_error("cannot write to standard output: " + error.message());
+        throw std::runtime_error("cannot write to standard output: " + platform::describeError(error));
 }
 
 void printLine(const std::string& utf8) {

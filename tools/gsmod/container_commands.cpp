@@ -14,7 +14,7 @@ int listChunks(Args args) {
     const auto names = storage->GetChunkNames();
     for (size_t i = 0; i < names.size(); ++i) {
         const auto& r = storage->Records()[i];
-        printLine(utf8(names[i]) + "\t" + std::to_string(r.dataOffset) + "\t" + std::to_string(r.dataSize));
+        printLine(escaped(utf8(names[i])) + "\t" + std::to_string(r.dataOffset) + "\t" + std::to_string(r.dataSize));
     }
     return 0;
 }

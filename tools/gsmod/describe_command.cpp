@@ -11,24 +11,6 @@
 namespace gsmod {
 namespace {
 
-// Values go on one line each: line breaks and tabs are shown escaped.
-std::string escaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\n')
-            out += "\\n";
-        else if (c == '\r')
-            out += "\\r";
-        else if (c == '\t')
-            out += "\\t";
-        else if (c == '\\')
-            out += "\\\\";
-        else
-            out.push_back(c);
-    }
-    return out;
-}
-
 void field(const std::string& name, const std::wstring& value) { printLine(name + "\t" + escaped(utf8(value))); }
 void field(const std::string& name, const std::string& value) { printLine(name + "\t" + escaped(value)); }
 

@@ -25,14 +25,36 @@ void openArchive(GtaIMG2& archive, const std::wstring& path) {
 
 // Entry names are single-byte ASCII; anything else would be mangled when the
 // name is narrowed.
-std::string entryName(const std::wstring& name) {
+std::string asciiName(const std::wstring& name) {
     std::string narrow;
     for (wchar_t c : name) {
         if (c <= 0 || c > 0x7F) throw UsageError("NAME must be ASCII, not \"" + utf8(name) + "\"");
         narrow.push_back(static_cast<char>(c));
     }
+    return narrow;
+}
+
+// A name to store: at most 23 bytes, so that it keeps its terminator.
+std::string entryName(const std::wstring& name) {
+    std::string narrow = asciiName(name);
     GtaIMG2::RequireStorableName(narrow);
     return narrow;
+}
+
+// A name to look up: other tools fill all 24 bytes of a name, and such an
+// entry can still be extracted, replaced and removed.
+std::string existingEntryName(const std::wstring& name) {
+    std::string narrow = asciiName(name);
+    GtaIMG2::RequireLookupName(narrow);
+    return narrow;
+}
+
+// Every source must open before the archive changes, so a missing one leaves
+// the archive untouched.
+void requireReadable(const std::wstring& file) {
+    LegacyFile probe;
+    if (!probe.Open(file, FileOpenMode::kRead))
+        throw std::runtime_error("cannot open " + utf8(file) + ": " + probe.OpenError().message());
 }
 
 std::wstring baseName(const std::wstring& path) {
@@ -44,15 +66,17 @@ int list(Args& args) {
     GtaIMG2 archive;
     openArchive(archive, args[0]);
     for (const auto& entry : archive.Entries())
-        printLine(entry.Name() + "\t" + std::to_string(entry.offset) + "\t" + std::to_string(entry.size));
+        printLine(escaped(entry.Name()) + "\t" + std::to_string(entry.offset) + "\t" + std::to_string(entry.size));
     return 0;
 }
 
 int add(Args& args) {
     const std::wstring& file = args[1];
-    const std::string name = entryName(args.size() > 2 ? args[2] : baseName(file));
+    const std::wstring wideName = args.size() > 2 ? args[2] : baseName(file);
+    requireReadable(file);
     GtaIMG2 archive;
     openArchive(archive, args[0]);
+    const std::string name = archive.HasFile(asciiName(wideName)) ? existingEntryName(wideName) : entryName(wideName);
     archive.PrepareForNewFiles({name});
     if (!archive.AddFile(std::wstring(name.begin(), name.end()), file)) throw std::runtime_error("cannot open " + utf8(file));
     archive.WriteDirectory();
@@ -64,6 +88,7 @@ int add(Args& args) {
 int addAll(Args& args) {
     std::vector<std::string> names;
     for (size_t i = 1; i < args.size(); ++i) names.push_back(entryName(baseName(args[i])));
+    for (size_t i = 1; i < args.size(); ++i) requireReadable(args[i]);
     GtaIMG2 archive;
     openArchive(archive, args[0]);
     archive.PrepareForNewFiles(names);
@@ -75,16 +100,18 @@ int addAll(Args& args) {
 }
 
 int extract(Args& args) {
-    const std::string name = entryName(args[1]);
+    const std::string name = existingEntryName(args[1]);
     GtaIMG2 archive;
     openArchive(archive, args[0]);
-    if (!archive.HasFile(name)) throw std::runtime_error("no entry \"" + name + "\" in " + utf8(args[0]));
-    if (!archive.ExtractFile(args[1], args[2])) throw std::runtime_error("cannot create " + utf8(args[2]));
+    if (!archive.HasFile(name)) throw std::runtime_error("no entry \"" + escaped(name) + "\" in " + utf8(args[0]));
+    writeThroughPartial(args[2], [&](const std::wstring& partial) {
+        if (!archive.ExtractFile(args[1], partial)) throw std::runtime_error("cannot create " + utf8(args[2]));
+    });
     return 0;
 }
 
 int remove(Args& args) {
-    const std::string name = entryName(args[1]);
+    const std::string name = existingEntryName(args[1]);
     GtaIMG2 archive;
     openArchive(archive, args[0]);
     if (!archive.HasFile(name)) throw std::runtime_error("no entry \"" + name + "\" in " + utf8(args[0]));
@@ -96,25 +123,12 @@ int remove(Args& args) {
 // The optimized copy is written beside the archive and renamed over it, so the
 // archive is never half rewritten and is copied only once.
 int rebuild(Args& args) {
-    const std::wstring& path = args[0];
-    const std::wstring copy = path + L".rebuild";
-    try {
-        GtaIMG2 archive;
-        openArchive(archive, path);
-        archive.CreateOptimizedCopy(copy);
-        const size_t count = archive.Entries().size();
-        archive.Close();
-        GtaIMG2 check;
-        if (!check.Open(copy) || check.Entries().size() != count)
-            throw std::runtime_error("the rebuilt copy of " + utf8(path) + " does not read back");
-    } catch (...) {
-        (void)platform::removeFile(copy);
-        throw;
-    }
-    if (auto error = platform::renameReplacing(copy, path)) {
-        (void)platform::removeFile(copy);
-        throw std::runtime_error("cannot replace " + utf8(path) + ": " + error.message());
-    }
+    GtaIMG2 archive;
+    openArchive(archive, args[0]);
+    const size_t count = archive.Entries().size();
+    archive.RebuildInPlace();
+    if (archive.Entries().size() != count)
+        throw std::runtime_error("the rebuilt copy of " + utf8(args[0]) + " does not read back");
     return 0;
 }
 
@@ -127,23 +141,13 @@ int create(Args& args) {
                            GtaIMG2::kSectorSize * GtaIMG2::kSectorSize;
     if (bytes > UINT32_MAX) throw UsageError("--room is too large");
     if (platform::exists(path)) throw std::runtime_error(utf8(path) + " already exists");
-    LegacyFile file;
-    if (!file.Open(path, 1)) throw std::runtime_error("cannot create " + utf8(path));
-    std::vector<char> zeros(static_cast<size_t>(std::min<uint64_t>(bytes, GtaIMG2::kCopyBufferSize)));
-    const char header[8] = {'V', 'E', 'R', '2', 0, 0, 0, 0};
-    std::copy(header, header + 8, zeros.begin());
-    bool ok = true;
-    for (uint64_t done = 0; ok && done < bytes;) {
-        const uint32_t piece = static_cast<uint32_t>(std::min<uint64_t>(bytes - done, zeros.size()));
-        ok = file.Write(zeros.data(), piece) == piece;
-        if (done == 0) std::fill(zeros.begin(), zeros.begin() + 8, '\0');
-        done += piece;
-    }
-    file.Close();
-    if (!ok) {
-        (void)platform::removeFile(path);
-        throw std::runtime_error("cannot write " + utf8(path));
-    }
+    writeThroughPartial(path, [&](const std::wstring& partial) {
+        LegacyFile file;
+        if (!file.Open(partial, FileOpenMode::kWrite)) throw std::runtime_error("cannot create " + utf8(path));
+        const char header[8] = {'V', 'E', 'R', '2', 0, 0, 0, 0};
+        file.Write(header, sizeof header);
+        file.WriteZeros(bytes - sizeof header);
+    });
     return 0;
 }
 

@@ -23,7 +23,7 @@ wchar_t preferredSeparator() { return L'/'; }
 
 Result<FileKind> fileKind(const std::wstring& path) {
     struct stat st {};
-    if (::stat(nativePath(path).c_str(), &st) != 0) {
+    if (::lstat(nativePath(path).c_str(), &st) != 0) {
         if (errno == ENOENT || errno == ENOTDIR) return FileKind::None;
         return lastSystemError();
     }
@@ -32,13 +32,13 @@ Result<FileKind> fileKind(const std::wstring& path) {
 }
 
 bool exists(const std::wstring& path) {
-    const auto kind = fileKind(path);
-    return kind && *kind != FileKind::None;
+    struct stat st {};
+    return ::stat(nativePath(path).c_str(), &st) == 0;
 }
 
 bool isDirectory(const std::wstring& path) {
-    const auto kind = fileKind(path);
-    return kind && *kind == FileKind::Directory;
+    struct stat st {};
+    return ::stat(nativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 std::error_code createDirectory(const std::wstring& path, ExistingFolder existing) {

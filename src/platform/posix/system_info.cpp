@@ -70,7 +70,7 @@ Result<std::vector<uint8_t>> ownImageHeaders() {
 Result<uint32_t> ownCertificateAreaSize() {
     const auto headers = ownImageHeaders();
     if (!headers) return headers.error();
-    const auto size = certificateTableSize(*headers);
+    const auto size = certificateTableSize(std::as_bytes(std::span(*headers)));
     if (!size) return std::make_error_code(std::errc::executable_format_error);
     return *size;
 }

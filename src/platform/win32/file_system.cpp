@@ -16,8 +16,8 @@ Result<FileKind> fileKind(const std::wstring& path) {
         if (error == std::errc::no_such_file_or_directory) return FileKind::None;
         return error;
     }
-    if (a & FILE_ATTRIBUTE_DIRECTORY) return FileKind::Directory;
-    return (a & FILE_ATTRIBUTE_DEVICE) ? FileKind::Other : FileKind::File;
+    if (a & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) return FileKind::Other;
+    return (a & FILE_ATTRIBUTE_DIRECTORY) ? FileKind::Directory : FileKind::File;
 }
 
 bool exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
