@@ -23,7 +23,10 @@ int main(int argc, char** argv) {
     const auto scratch =
         std::filesystem::temp_directory_path() / ("gs-replay-" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(scratch);
-    platform::setEnvironmentVariable("TMPDIR", scratch.wstring());
+    if (platform::setEnvironmentVariable("TMPDIR", scratch.wstring())) {
+        std::fprintf(stderr, "cannot point TMPDIR at %s\n", scratch.string().c_str());
+        return 1;
+    }
 
     size_t count = 0;
     for (const auto& entry : std::filesystem::directory_iterator(argv[1])) {
