@@ -37,8 +37,8 @@ void removeTree(const std::wstring& path) {
 
 void setTemporaryFolder(const std::wstring& path) {
     // POSIX reads TMPDIR, Windows TMP; the other one is ignored.
-    platform::setEnvironmentVariable("TMPDIR", path);
-    platform::setEnvironmentVariable("TMP", path);
+    if (platform::setEnvironmentVariable("TMPDIR", path) || platform::setEnvironmentVariable("TMP", path))
+        throw std::runtime_error("cannot point the temporary folder at a test folder");
 }
 
 std::vector<char> readWholeFile(const std::wstring& path) {
