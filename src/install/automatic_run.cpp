@@ -8,11 +8,13 @@
 #include "install/install_log.h"
 #include "install/installer.h"
 #include "install/installer_configuration.h"
+#include "install/model_substitution.h"
 #include "install/package_reader.h"
 #include "install/run_journal.h"
 #include "install/uninstall_package_builder.h"
 #include "platform/case_blind_path.h"
 #include "platform/executable_mode.h"
+#include "platform/file_replacement.h"
 #include "platform/file_system.h"
 #include "platform/menu_entry.h"
 #include "platform/native_file.h"
@@ -31,13 +33,13 @@ constexpr uint64_t kReportEvery = 8 << 20;
 
 std::string utf8(const std::wstring& text) { return platform::wideToUtf8Lossy(text); }
 
-void check(std::error_code error, const std::string& message) {
+void require(std::error_code error, const std::string& message) {
     if (error) throw Error(message, platform::describeError(error));
 }
 
 std::string newIdentifier() {
     unsigned char bytes[16];
-    check(platform::fillSecureRandom(bytes, sizeof bytes), "Cannot make an identifier for the installation");
+    require(platform::fillSecureRandom(bytes, sizeof bytes), "Cannot make an identifier for the installation");
     static const char* kDigits = "0123456789abcdef";
     std::string text;
     for (unsigned char byte : bytes) {
@@ -56,7 +58,7 @@ std::wstring join(const std::wstring& folder, const std::wstring& relative) {
 // Copies a whole file into the package chunk being written.
 void copyFileInto(const std::wstring& path, UninstallerPackageBuilder& builder, uint64_t expectedSize) {
     platform::NativeFile file;
-    check(file.open(path, platform::FileMode::Read), "Cannot read a file the installation replaces");
+    require(file.open(path, platform::FileMode::Read), "Cannot read a file the installation replaces");
     std::vector<char> buffer(kPieceSize);
     uint64_t copied = 0;
     for (;;) {
@@ -74,9 +76,9 @@ void copyFileInto(const std::wstring& path, UninstallerPackageBuilder& builder, 
 // never written through) and fills it.
 void createFile(const std::wstring& path, const std::function<void(platform::NativeFile&)>& fill) {
     platform::NativeFile file;
-    check(file.open(path, platform::FileMode::CreateNew), "Can't install file");
+    require(file.open(path, platform::FileMode::CreateNew), "Can't install file");
     fill(file);
-    check(file.flush(), "Can't install file");
+    require(file.flush(), "Can't install file");
 }
 
 }  // namespace
@@ -181,7 +183,7 @@ void Installer::createMissingFolders(const std::wstring& relativeFolder, RunJour
         if (*kind == platform::FileKind::Directory) continue;
         if (*kind != platform::FileKind::None) throw Error("Can't create a desired folder: " + utf8(partial) + " is a file");
         journal.creatingFolder(*full);
-        check(platform::createDirectory(*full, platform::ExistingFolder::Refuse), "Can't create a desired folder");
+        require(platform::createDirectory(*full, platform::ExistingFolder::Refuse), "Can't create a desired folder");
         (void)platform::flushDirectory(platform::parentFolder(*full));
     }
 }
@@ -241,7 +243,7 @@ void Installer::installLooseFile(const PlannedFile& file, RunJournal& journal, U
     if (file.exists) {
         const std::wstring backup = journal.backupPathFor(file.fullPath);
         journal.movingAside(file.fullPath, backup);
-        check(platform::renameReplacing(file.fullPath, backup), "Can't install file");
+        require(platform::renameReplacing(file.fullPath, backup), "Can't install file");
         builder.beginChunk(file.target.path);
         copyFileInto(backup, builder, file.oldSize);
         builder.finishChunk();
@@ -250,7 +252,7 @@ void Installer::installLooseFile(const PlannedFile& file, RunJournal& journal, U
     Sha1 digest;
     createFile(file.fullPath, [&](platform::NativeFile& out) {
         package_->read(file.entry.source, [&](const char* data, size_t size) {
-            check(out.write(data, size), "Can't install file");
+            require(out.write(data, size), "Can't install file");
             digest.Update(data, size);
         });
     });
@@ -271,7 +273,7 @@ void Installer::editConfigurationFile(const PlannedEdits& edited, RunJournal& jo
     }
     const std::wstring backup = journal.backupPathFor(edited.fullPath);
     journal.movingAside(edited.fullPath, backup);
-    check(platform::renameReplacing(edited.fullPath, backup), "Can't save configuration file");
+    require(platform::renameReplacing(edited.fullPath, backup), "Can't save configuration file");
     journal.creatingFile(edited.fullPath);
     createFile(edited.fullPath, [](platform::NativeFile&) {});
     if (!editor->file().Open(edited.fullPath, FileOpenMode::kWrite) || !editor->save())
@@ -279,7 +281,7 @@ void Installer::editConfigurationFile(const PlannedEdits& edited, RunJournal& jo
     platform::NativeFile saved;
     std::error_code error = saved.open(edited.fullPath, platform::FileMode::ReadWrite);
     if (!error) error = saved.flush();
-    check(error, "Can't save configuration file");
+    require(error, "Can't save configuration file");
 }
 
 void Installer::putUninstallerInPlace(const std::wstring& packagePath, RunJournal& journal) {
@@ -295,7 +297,7 @@ void Installer::putUninstallerInPlace(const std::wstring& packagePath, RunJourna
         // The package is the uninstaller: its program image comes first.
         refuseExisting(uninstallerPath_);
         journal.creatingFile(uninstallerPath_);
-        check(platform::renameReplacing(packagePath, uninstallerPath_), "Cannot write the uninstaller");
+        require(platform::renameReplacing(packagePath, uninstallerPath_), "Cannot write the uninstaller");
     } else {
         // The program is copied, the package goes beside it.
         const std::wstring backupPath = uninstallerPath_.substr(0, uninstallerPath_.size() - 3) + L"gsbak";
@@ -304,17 +306,17 @@ void Installer::putUninstallerInPlace(const std::wstring& packagePath, RunJourna
         journal.creatingFile(uninstallerPath_);
         createFile(uninstallerPath_, [&](platform::NativeFile& out) {
             platform::NativeFile in;
-            check(in.open(context_.executablePath, platform::FileMode::Read), "Cannot copy a file");
+            require(in.open(context_.executablePath, platform::FileMode::Read), "Cannot copy a file");
             std::vector<char> buffer(kPieceSize);
             for (;;) {
                 auto n = in.read(buffer.data(), buffer.size());
                 if (!n) throw Error("Cannot copy a file", platform::describeError(n.error()));
                 if (*n == 0) break;
-                check(out.write(buffer.data(), *n), "Cannot copy a file");
+                require(out.write(buffer.data(), *n), "Cannot copy a file");
             }
         });
         journal.creatingFile(backupPath);
-        check(platform::renameReplacing(packagePath, backupPath), "Cannot write the uninstaller");
+        require(platform::renameReplacing(packagePath, backupPath), "Cannot write the uninstaller");
     }
     (void)platform::makeExecutable(uninstallerPath_);
     (void)platform::flushDirectory(platform::parentFolder(uninstallerPath_));

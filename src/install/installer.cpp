@@ -11,7 +11,6 @@
 #include "install/package_reader.h"
 #include "install/run_journal.h"
 #include "platform/case_blind_path.h"
-#include "platform/secure_random.h"
 #include "platform/system_error.h"
 #include "platform/text_encoding.h"
 #include "storage/package_cipher.h"
@@ -33,19 +32,6 @@ std::wstring catalogModelName(const std::wstring& key) {
     const size_t start = line.find_first_not_of(" \t", first + 1);
     const size_t end = line.find_first_of(", \t", start);
     return widen(line.substr(start, end == std::string::npos ? std::string::npos : end - start));
-}
-
-std::string newIdentifier() {
-    unsigned char bytes[16];
-    if (const auto error = platform::fillSecureRandom(bytes, sizeof bytes))
-        throw Error("Cannot make an identifier for the installation", platform::describeError(error));
-    static const char* kDigits = "0123456789abcdef";
-    std::string text;
-    for (unsigned char byte : bytes) {
-        text += kDigits[byte >> 4];
-        text += kDigits[byte & 15];
-    }
-    return text;
 }
 
 }  // namespace

@@ -22,13 +22,14 @@ bool isA(const std::unique_ptr<SpecConfig>& editor) {
     return dynamic_cast<T*>(editor.get()) != nullptr;
 }
 
-TEST(SpecConfigFactory, ChoosesTheEditorByExactFileName) {
+TEST(SpecConfigFactory, ChoosesTheEditorByFileNameLetterCaseAside) {
     SpecConfigFactory factory(0, "admiral", "cheetah");
     EXPECT_TRUE(isA<Gta::Sa::VehiclesIde>(factory.create(L"C:\\Games\\GTA\\data\\vehicles.ide", false)));
     EXPECT_TRUE(isA<Gta::Sa::CarcolsDat>(factory.create(L"data/carcols.dat", false)));
     EXPECT_TRUE(isA<Gta::Sa::CarmodsDat>(factory.create(L"carmods.dat", false)));
     EXPECT_TRUE(isA<Gta::Sa::HandlingCfg>(factory.create(L"x/y\\handling.cfg", false)));
-    EXPECT_TRUE(isA<DefaultSpecConfig>(factory.create(L"data\\VEHICLES.IDE", false)));
+    EXPECT_TRUE(isA<Gta::Sa::VehiclesIde>(factory.create(L"data\\VEHICLES.IDE", false)));
+    EXPECT_TRUE(isA<Gta::Sa::HandlingCfg>(factory.create(L"data/Handling.Cfg", false)));
     EXPECT_TRUE(isA<DefaultSpecConfig>(factory.create(L"data\\default.ide", false)));
     EXPECT_TRUE(isA<DefaultSpecConfig>(factory.create(L"data\\vehicles.ide\\", false)));
 

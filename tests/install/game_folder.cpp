@@ -129,7 +129,7 @@ ModSpec admiralMod() {
         {"readme.txt", "readme_admiral.txt", "Admiral Classic\r\nby modder42\r\n"},
     };
     mod.edits = {
-        {"data\\vehicles.ide", "SEARCH_LINE_STARTING_WITH", "LINE_REPLACE", "445, admiral",
+        {"data\\vehicles.ide", "SEARCH_LINE_STARTING_WITH", "LINE_REPLACE", "445, admiral, admiral, car, ADMIRAL, ADMIRAL",
          "445, admiral, admiral, car, ADMIRAL, ADMIRAL, null, normal, 7, 0, 0, -1, 0.7, 0.7, 0"},
         {"data\\handling.cfg", "SEARCH_LINE_STARTING_WITH", "LINE_REPLACE", "ADMIRAL",
          "ADMIRAL 1650.0 3851.4 2.0 0.0 0.0 -0.05 75 0.65 0.9 0.52 5 165.0 22.0 10.0 R P 8.0 0.5 0 35.0 1.0 "
@@ -169,7 +169,8 @@ void writeSetup(const std::wstring& path, const ModSpec& mod, const std::string&
         stream->FinishChunk();
     };
     put(L"INS_BASE", image);
-    for (const ModFile& file : mod.files) put(platform::utf8ToWideLossy(file.source), file.bytes);
+    for (const ModFile& file : mod.files)
+        if (file.packaged) put(platform::utf8ToWideLossy(file.source), file.bytes);
     const std::string xml = descriptionXml(mod);
     std::vector<char> cfg(xml.begin(), xml.end());
     PackageCipher::PadToBlocks(cfg);

@@ -31,6 +31,7 @@ struct ModFile {
     std::string source;  // chunk name
     std::string path;    // target relative to the game folder
     std::string bytes;
+    bool packaged = true;  // false: the description names a chunk the package lacks
 };
 
 struct LineEdit {

@@ -210,7 +210,7 @@ TEST_F(InstallerTest, RefusedInstallationsChangeNothing) {
         {"unknown model", testgame::admiralMod(), L"batmobile", "is not a model this mod can replace"},
         {"weapon for car", testgame::admiralMod(), L"ak47", "is not a model this mod can replace"},
         {"no model", testgame::admiralMod(), L"", "No model was chosen"},
-        {"missing chunk", with([](ModSpec& m) { m.files.push_back({"", "extra.txt", ""}); }), L"cheetah", "lacks the file"},
+        {"missing chunk", with([](ModSpec& m) { m.files.push_back({"extra.txt", "extra.txt", "x", false}); }), L"cheetah", "lacks the file"},
         {"twice", with([](ModSpec& m) { m.files.push_back({"again", "README_ADMIRAL.TXT", "x"}); }), L"cheetah",
          "puts two files at"},
     };
@@ -263,3 +263,5 @@ TEST_F(InstallerTest, AnUnfinishedRunIsUndoneBeforeTheNextOne) {
     EXPECT_EQ(install::RunJournal::recover(game), install::RunJournal::Recovery::NothingFound);
     (void)before;
 }
+
+}  // namespace

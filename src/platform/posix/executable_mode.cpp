@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "posix/posix_path.h"
+#include "platform/posix/posix_path.h"
 
 namespace platform {
 
