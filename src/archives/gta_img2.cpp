@@ -228,18 +228,19 @@ bool GtaIMG2::AddFile(const std::wstring& wideName, const std::wstring& sourcePa
     }
     add(name, source.Size(), [&](char* buffer, size_t count) {
         return static_cast<size_t>(source.Read(buffer, static_cast<uint32_t>(count)));
-    }, {});
+    }, {}, EndPadding::AtLeastOneByte);
     return true;
 }
 
-void GtaIMG2::AddFrom(const std::string& name, uint64_t size, const ByteSource& source, const CopyProgress& progress) {
+void GtaIMG2::AddFrom(const std::string& name, uint64_t size, const ByteSource& source, const CopyProgress& progress,
+                      EndPadding padding) {
     RequireLookupName(name);
     if (!find(name)) RequireStorableName(name);
-    if (add(name, size, source, progress) != size) throw Error("The data for the archive ended early");
+    if (add(name, size, source, progress, padding) != size) throw Error("The data for the archive ended early");
 }
 
 uint64_t GtaIMG2::add(const std::string& name, uint64_t sourceSize, const ByteSource& source,
-                      const CopyProgress& progress) {
+                      const CopyProgress& progress, EndPadding padding) {
     Entry* existing = find(name);
     const uint64_t directoryEnd = kHeaderSize + uint64_t{kEntrySize} * (count_ + (existing ? 0 : 1));
     if (!existing && directoryEnd > uint64_t{firstDataSector_} * kSector)
@@ -255,7 +256,10 @@ uint64_t GtaIMG2::add(const std::string& name, uint64_t sourceSize, const ByteSo
     if (file_.Size() % kSector != 0) throw Error("Archive is not alligned!");
     file_.Seek(0, SeekFrom::kEnd);
     const uint64_t copied = appendFrom(source, sourceSize, "Error while trying to write to archive", progress);
-    const uint32_t end = padEnd(0);
+    const bool aligned = file_.Size() % kSector == 0;
+    const uint32_t end = padding == EndPadding::ToSector && aligned && copied > 0
+                             ? static_cast<uint32_t>(file_.Size() / kSector)
+                             : padEnd(0);
 
     Entry* entry = existing;
     if (!entry) {

@@ -66,10 +66,14 @@ public:
     // Told the bytes copied so far during a long copy.
     using CopyProgress = std::function<void(uint64_t bytesCopied)>;
 
+    // How the data of an added entry ends: padded like every add (always at
+    // least one zero byte, so a whole number of sectors gains a sector), or
+    // exactly to the sector (bytes extracted earlier, put back as they were).
+    enum class EndPadding { AtLeastOneByte, ToSector };
     // Adds or replaces `name` with exactly `size` bytes from `source` (Error
     // when it ends early), as AddFile does with a file.
     void AddFrom(const std::string& name, uint64_t size, const ByteSource& source,
-                 const CopyProgress& progress = {});
+                 const CopyProgress& progress = {}, EndPadding padding = EndPadding::AtLeastOneByte);
     // Streams the entry's bytes, whole sectors as stored, to `sink`; false
     // when the archive has no such entry.
     bool ExtractTo(const std::string& name, const ByteSink& sink);
@@ -107,7 +111,8 @@ private:
                         const CopyProgress& progress = {});
     // The room checks and the append of AddFile and AddFrom, for a name
     // already checked; the bytes copied.
-    uint64_t add(const std::string& name, uint64_t size, const ByteSource& source, const CopyProgress& progress);
+    uint64_t add(const std::string& name, uint64_t size, const ByteSource& source, const CopyProgress& progress,
+                 EndPadding padding);
     void seekTo(uint64_t position);
     // Starts the undo file at the first change after opening or committing.
     void beginChange();
