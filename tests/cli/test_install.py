@@ -127,6 +127,26 @@ class InstallsWhereTheDescriptionSays(InstallTest):
         leftovers = [name for name in snapshot(self.game) if name.endswith((".gsrun", ".gsundo", ".gsorig", ".gspart"))]
         self.assertEqual(leftovers, [])
 
+    def test_install_then_uninstall_restores_the_game(self):
+        stock = [("admiral.dff", noise(1, 5000)), ("cheetah.dff", noise(2, 4100)), ("cheetah.txd", noise(3, 2048))]
+        self.make_archive(stock)
+        before = snapshot(self.game)
+        setup = self.make_setup([("admiral.dff", "models\\gta3.img\\admiral.dff", noise(10, 7000)),
+                                 ("new.txd", "models\\gta3.img\\brandnew.txd", noise(12, 3000)),
+                                 ("readme.txt", "readme_admiral.txt", b"read me")])
+        self.install(setup, "--model", "cheetah")
+        uninstaller = os.path.join(self.game, "Gearsmithy uninstallers", "uninstall-[cheetah]-setup.exe")
+        gsmod("uninstall", host_path(uninstaller))
+        after = snapshot(self.game)
+        # The archive holds the same entries with the same bytes (its size may differ).
+        archive = "models/gta3.img".replace("/", os.sep)
+        with open(os.path.join(self.game, archive), "rb") as f:
+            self.assertEqual(contents(f.read()), contents(before.pop(archive)))
+        after.pop(archive)
+        self.assertEqual(after, before)
+        # Run again, it has nothing to undo: it is gone.
+        self.assertNotEqual(gsmod("uninstall", host_path(uninstaller), check=False).returncode, 0)
+
     def test_refusals_change_nothing(self):
         self.make_archive([("cheetah.dff", noise(2, 4100))])
         cases = [
@@ -218,4 +238,61 @@ class KilledInstallationsAreUndone(InstallTest):
                         self.assertEqual({k: v for k, v in now.items()
                                           if not k.startswith("Gearsmithy uninstallers")}, installed)
                         self.assertIn("Gearsmithy uninstallers/uninstall-[cheetah]-setup.exe", now)
+        self.assertGreater(undone, 0)
+
+
+@unittest.skipIf(WINE or not SHIM, "kills need the preloaded library of the native build")
+class KilledUninstallationsAreUndone(InstallTest):
+    def test_kill_at_every_file_call(self):
+        stock = [(f"model{i:02}.dff", noise(i, 3000 + 1500 * i)) for i in range(20)]
+        stock[0] = ("cheetah.dff", noise(0, 3000))
+        self.make_archive(stock)
+        with open(os.path.join(self.game, "models", "gta3.img"), "rb") as f:
+            stock_entries = contents(f.read())
+        setup = self.make_setup([("admiral.dff", "models\\gta3.img\\admiral.dff", noise(10, 300 * 1024)),
+                                 ("extra.dff", "models\\gta3.img\\extra.dff", noise(12, 5000)),
+                                 ("readme.txt", "readme_admiral.txt", b"read me")])
+        self.install(setup, "--model", "cheetah")
+        installed_copy = self.path("installed")
+        shutil.copytree(self.game, installed_copy)
+        installed = snapshot(installed_copy)
+        registry = os.environ["GEARSMITHY_REGISTRY"]
+        shutil.copyfile(registry, self.path("registry-installed"))
+        uninstaller = os.path.join(self.game, "Gearsmithy uninstallers", "uninstall-[cheetah]-setup.exe")
+
+        def run(at, half):
+            shutil.rmtree(self.game)
+            shutil.copytree(installed_copy, self.game)
+            # Each run starts from the same record of the installation (and no
+            # journal a killed run left beside the database).
+            for leftover in ("-wal", "-shm", "-journal"):
+                if os.path.exists(registry + leftover):
+                    os.remove(registry + leftover)
+            shutil.copyfile(self.path("registry-installed"), registry)
+            env = dict(os.environ, LD_PRELOAD=SHIM, GS_KILL_AT=str(at), GS_KILL_COUNT=self.path("count"))
+            if half:
+                env["GS_KILL_HALF"] = "1"
+            return subprocess.run([os.environ["GSMOD"], "uninstall", uninstaller], env=env, capture_output=True,
+                                  timeout=120)
+
+        self.assertEqual(run(0, False).returncode, 0)
+        with open(self.path("count")) as f:
+            count, kinds = f.read().split("\n")[:2]
+        calls = int(count)
+        self.assertGreater(calls, 10)
+        undone = 0
+        for at in range(1, calls + 1):
+            for half in (False, True) if kinds[at - 1:at] == "w" else (False,):
+                with self.subTest(call=at, half=half):
+                    self.assertNotEqual(run(at, half).returncode, 0)
+                    gsmod("recover", self.game)
+                    now = snapshot(self.game)
+                    if now == installed:
+                        undone += 1
+                        continue
+                    # Cut off after the commit: the mod is gone, only the
+                    # uninstaller's own removal may be left undone.
+                    with open(os.path.join(self.game, "models", "gta3.img"), "rb") as f:
+                        self.assertEqual(contents(f.read()), stock_entries)
+                    self.assertNotIn("readme_admiral.txt", now)
         self.assertGreater(undone, 0)

@@ -9,6 +9,7 @@
 #include "install/install_settings.h"
 #include "install/proxy_installer.h"
 #include "install/run_journal.h"
+#include "install/uninstaller.h"
 #include "platform/absolute_path.h"
 #include "platform/console.h"
 #include "platform/system_error.h"
@@ -98,6 +99,21 @@ int installMod(Args args) {
         printLine("installed into " + utf8(settings.installPath));
         printLine("uninstaller\t" + utf8(proxy.uninstallerPath()));
     }
+    return 0;
+}
+
+int uninstallMod(Args args) {
+    const bool force = takeSwitch(args, L"--force");
+    const auto language = takeOption(args, L"--language");
+    expectCount(args, 1, 1, "uninstall UNINSTALLER [--force] [--language L]");
+    install::Uninstaller uninstaller(absolute(args[0]));
+    uninstaller.setProgress(std::make_shared<TerminalProgress>(), utf8(language.value_or(L"en")));
+    uninstaller.setForce(force);
+    const std::wstring game = uninstaller.gameFolder();
+    uninstaller.run();
+    uninstaller.removeOwnFiles();
+    for (const std::string& warning : uninstaller.warnings()) printLine("warning: " + warning);
+    printLine("uninstalled from " + utf8(game));
     return 0;
 }
 

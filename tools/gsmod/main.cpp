@@ -26,6 +26,8 @@ constexpr Command kCommands[] = {
     {L"install", gsmod::installMod,
      "install SETUP --install-path DIR [--model NAME] [--manual] [--rebuild] [--language L] [--installer EXE]\n"
      "                                 install the mod into a game folder (or extract it with --manual)"},
+    {L"uninstall", gsmod::uninstallMod,
+     "uninstall UNINSTALLER [--force] [--language L]  undo an installation, then remove the uninstaller"},
     {L"recover", gsmod::recoverRun, "recover GAME_DIR               finish or undo an installation that was cut off"},
     {L"img", gsmod::imgCommand, "img ls|add|add-all|extract|rm|rebuild|new ARCHIVE ... IMG archives"},
 };
