@@ -7,6 +7,7 @@
 
 #include "errors/error.h"
 #include "install/game_path.h"
+#include "install/xml_depth.h"
 #include "platform/text_encoding.h"
 
 namespace install {
@@ -155,6 +156,8 @@ UninstallRecord parseUninstallRecord(std::vector<char> text) {
     // The deciphered text ends at its first zero byte (block padding).
     text.resize(std::strlen(text.data()) < text.size() ? std::strlen(text.data()) : text.size());
     text.push_back('\0');
+    // The record is two levels deep; anything far deeper is not one.
+    if (elementDepth(text) > 8) throw Error("Damaged uninstall package: the record is nested too deeply");
     rapidxml::xml_document<char> document;
     try {
         document.parse<0>(text.data());
