@@ -9,6 +9,7 @@
 #include "install/install_settings.h"
 #include "install/proxy_installer.h"
 #include "install/run_journal.h"
+#include "install/uninstall_role.h"
 #include "install/uninstaller.h"
 #include "platform/absolute_path.h"
 #include "platform/console.h"
@@ -106,13 +107,21 @@ int uninstallMod(Args args) {
     const bool force = takeSwitch(args, L"--force");
     const auto language = takeOption(args, L"--language");
     expectCount(args, 1, 1, "uninstall UNINSTALLER [--force] [--language L]");
-    install::Uninstaller uninstaller(absolute(args[0]));
-    uninstaller.setProgress(std::make_shared<TerminalProgress>(), utf8(language.value_or(L"en")));
-    uninstaller.setForce(force);
-    const std::wstring game = uninstaller.gameFolder();
-    uninstaller.run();
-    uninstaller.removeOwnFiles();
-    for (const std::string& warning : uninstaller.warnings()) printLine("warning: " + warning);
+    const std::wstring path = absolute(args[0]);
+    const std::wstring game = install::Uninstaller(path).gameFolder();
+    install::UninstallRoleOptions options;
+    options.silent = true;
+    options.force = force;
+    options.language = utf8(language.value_or(L"en"));
+    options.runningProgram = false;
+    options.progress = std::make_shared<TerminalProgress>();
+    switch (install::runUninstallRole(path, options)) {
+        case install::UninstallOutcome::GameRunning:
+            printLine("the game is running: close it first");
+            return 1;
+        case install::UninstallOutcome::Declined: return 1;
+        case install::UninstallOutcome::Uninstalled: break;
+    }
     printLine("uninstalled from " + utf8(game));
     return 0;
 }
