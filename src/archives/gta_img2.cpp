@@ -75,7 +75,7 @@ bool GtaIMG2::Open(const std::wstring& path) {
     try {
         const uint64_t fileSize = file_.Size();
         if (fileSize > kLargestPosition) throw Error("IMG archive is larger than 4 GiB");
-        file_.Seek(0, 0);
+        file_.Seek(0, SeekFrom::kBegin);
         std::vector<std::byte> bytes(static_cast<size_t>(std::min<uint64_t>(fileSize, kHeaderSize)));
         bytes.resize(static_cast<size_t>(readFully(file_, bytes.data(), bytes.size())));
         // Only a directory the file can hold is read; ImgDirectory refuses the rest.
@@ -156,7 +156,7 @@ void GtaIMG2::beginChange() {
 }
 
 void GtaIMG2::seekTo(uint64_t position) {
-    if (position > kLargestPosition || file_.Seek(static_cast<uint32_t>(position), 0) != position)
+    if (position > kLargestPosition || file_.Seek(static_cast<uint32_t>(position), SeekFrom::kBegin) != position)
         throw Error("Can't move file pointer inside archive");
 }
 
@@ -198,7 +198,7 @@ bool GtaIMG2::ExtractFile(const std::wstring& name, const std::wstring& destinat
     const Entry* entry = find(narrow(name));
     if (!entry) return false;
     LegacyFile destination;
-    if (!destination.Open(destinationPath, 1)) return false;
+    if (!destination.Open(destinationPath, FileOpenMode::kWrite)) return false;
     seekTo(uint64_t{entry->offset} * kSector);
     const uint64_t bytes = uint64_t{entry->size} * kSector;
     std::vector<char> buffer(static_cast<size_t>(std::min<uint64_t>(bytes, kCopyBufferSize)));
