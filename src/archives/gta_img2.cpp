@@ -181,19 +181,6 @@ uint32_t GtaIMG2::padEnd(uint32_t minimumSector) {
     return static_cast<uint32_t>(target / kSector);
 }
 
-uint64_t GtaIMG2::appendFrom(ILegacyFile& source, uint64_t bytes, const char* writeFailure) {
-    std::vector<char> buffer(static_cast<size_t>(std::min<uint64_t>(bytes, kCopyBufferSize)));
-    uint64_t done = 0;
-    while (done < bytes) {
-        const uint32_t piece = static_cast<uint32_t>(std::min<uint64_t>(bytes - done, buffer.size()));
-        const uint32_t n = source.Read(buffer.data(), piece);
-        if (n == 0) break;
-        if (file_.Write(buffer.data(), n) != n) throw Error(writeFailure);
-        done += n;
-    }
-    return done;
-}
-
 bool GtaIMG2::ExtractFile(const std::wstring& name, const std::wstring& destinationPath) {
     const Entry* entry = find(narrow(name));
     if (!entry) return false;
@@ -240,7 +227,9 @@ bool GtaIMG2::AddFile(const std::wstring& wideName, const std::wstring& sourcePa
     const uint32_t offset = padEnd(static_cast<uint32_t>(sectorsFor(directoryEnd)));
     if (file_.Size() % kSector != 0) throw Error("Archive is not alligned!");
     file_.Seek(0, SeekFrom::kEnd);
-    appendFrom(source, sourceSize, "Error while trying to write to archive");
+    // A source that shrank since its size was taken fails here, before the
+    // directory can describe bytes it never had.
+    source.CopyRangeTo(file_, 0, sourceSize);
     const uint32_t end = padEnd(0);
 
     Entry* entry = existing;

@@ -81,9 +81,6 @@ private:
     // archive is already aligned), and further up to `minimumSector`; returns
     // the sector at which the next data will start.
     uint32_t padEnd(uint32_t minimumSector);
-    // Copies `bytes` from `source` at its current position to the end of the
-    // archive, at most `bytes`; returns how many were copied.
-    uint64_t appendFrom(ILegacyFile& source, uint64_t bytes, const char* writeFailure);
     void seekTo(uint64_t position);
     // Starts the undo file at the first change after opening or committing.
     void beginChange();
