@@ -13,9 +13,14 @@
 
 namespace {
 
+// The file name in lower case: Windows finds "Data\Vehicles.IDE" as the
+// game's vehicles.ide, so the editor is chosen the same way.
 std::wstring fileNameOf(const std::wstring& path) {
     const size_t separator = path.find_last_of(L"\\/");
-    return separator == std::wstring::npos ? path : path.substr(separator + 1);
+    std::wstring name = separator == std::wstring::npos ? path : path.substr(separator + 1);
+    for (wchar_t& c : name)
+        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+    return name;
 }
 
 std::unique_ptr<SpecConfig> makeEditor(int gameType, const std::string& defaultModel,
