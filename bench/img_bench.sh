@@ -12,8 +12,8 @@
 # usage: bench/img_bench.sh [GSMOD] ; environment: GS_BENCH_ENTRIES (16000),
 # GS_BENCH_MAX_SECTORS (56: file sizes are 1..N sectors, mean ~57 KiB),
 # GS_BENCH_NEW_FILES (100), GS_BENCH_NEW_KIB (1024), GS_BENCH_RUNS (5),
-# GS_BENCH_DIR (scratch folder; by default one under build/native, removed
-# after). The archive needs about ENTRIES * MAX_SECTORS KiB, three times over.
+# GS_BENCH_DIR (where the scratch folder goes, removed after: build/native).
+# The archive needs about ENTRIES * MAX_SECTORS KiB, three times over.
 # A quick run: GS_BENCH_ENTRIES=2000 GS_BENCH_NEW_FILES=10 GS_BENCH_RUNS=1.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,9 +26,8 @@ MAX_SECTORS=${GS_BENCH_MAX_SECTORS:-56}
 NEW_FILES_COUNT=${GS_BENCH_NEW_FILES:-100}
 NEW_KIB=${GS_BENCH_NEW_KIB:-1024}
 RUNS=${GS_BENCH_RUNS:-5}
-mkdir -p build/native
-WORK=${GS_BENCH_DIR:-$(mktemp -d "$PWD/build/native/img-bench.XXXXXX")}
-mkdir -p "$WORK"
+mkdir -p "${GS_BENCH_DIR:=$PWD/build/native}"
+WORK=$(mktemp -d "$GS_BENCH_DIR/img-bench.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
 [[ -x $GSMOD ]] || { echo "img_bench.sh: no gsmod at $GSMOD" >&2; exit 1; }
 

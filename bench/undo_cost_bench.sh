@@ -4,8 +4,8 @@
 # the time of the whole change (add, replace, remove of one entry, each with
 # its directory written and flushed) in the same run.
 # Environment: GS_BENCH_ENTRIES (16000), GS_BENCH_MAX_SECTORS (56),
-# GS_BENCH_ROUNDS (9), GS_BENCH_DIR (scratch folder; by default one under
-# build/native, removed after).
+# GS_BENCH_ROUNDS (9), GS_BENCH_DIR (where the scratch folder goes,
+# removed after: build/native).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ENTRIES=${GS_BENCH_ENTRIES:-16000}
@@ -13,8 +13,8 @@ MAX_SECTORS=${GS_BENCH_MAX_SECTORS:-56}
 ROUNDS=${GS_BENCH_ROUNDS:-9}
 cmake --preset native >/dev/null && cmake --build --preset native --target undo_cost_bench >/dev/null
 bench=$PWD/build/native/bench/undo_cost_bench
-WORK=${GS_BENCH_DIR:-$(mktemp -d "$PWD/build/native/undo-bench.XXXXXX")}
-mkdir -p "$WORK"
+mkdir -p "${GS_BENCH_DIR:=$PWD/build/native}"
+WORK=$(mktemp -d "$GS_BENCH_DIR/undo-bench.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
 
 python3 bench/make_img.py "$WORK/base.img" "$ENTRIES" "$MAX_SECTORS"
