@@ -61,7 +61,7 @@ add_gsmod() { "$GSMOD" img add-all "$WORK/add.img" "${NEW_FILES[@]}"; }
 # pays for the other's dirty pages.
 settled() { sync; "$@"; }
 
-cat_ms=() add_ms=() cp_ms=() rebuild_ms=()
+cat_ms=() add_ms=() cp_ms=() rebuild_ms=() rm_ms=()
 for run in $(seq "$RUNS"); do
   cp "$WORK/base.img" "$WORK/cat.img"
   cp "$WORK/base.img" "$WORK/add.img"
@@ -70,7 +70,11 @@ for run in $(seq "$RUNS"); do
   rm -f "$WORK/cat.img"
   cp_ms+=("$(settled timed copy_durably)")
   rebuild_ms+=("$(settled timed "$GSMOD" img rebuild "$WORK/add.img")")
-  rm -f "$WORK/copy.img" "$WORK/add.img"
+  # A replacement also frees the old file's blocks, which a copy to a new
+  # file never does; on some file systems that costs much (ext4 mounted with
+  # discard trims them at once).
+  rm_ms+=("$(settled timed rm "$WORK/copy.img")")
+  rm -f "$WORK/add.img"
 done
 
 # The results must be archives that read back with every entry.
@@ -87,11 +91,13 @@ last_new=${NEW_FILES[-1]}
 cmp -n $((NEW_KIB * 1024)) "$WORK/check.dff" "$last_new"
 
 cat_m=$(median "${cat_ms[@]}") add_m=$(median "${add_ms[@]}")
-cp_m=$(median "${cp_ms[@]}") rebuild_m=$(median "${rebuild_ms[@]}")
+cp_m=$(median "${cp_ms[@]}") rebuild_m=$(median "${rebuild_ms[@]}") rm_m=$(median "${rm_ms[@]}")
 add_ratio=$(ratio "$add_m" "$cat_m") rebuild_ratio=$(ratio "$rebuild_m" "$cp_m")
 echo "archive: $ENTRIES entries, $ARCHIVE_MIB MiB; median of $RUNS runs"
 echo "(a) add $NEW_FILES_COUNT x $NEW_KIB KiB: gsmod img add-all ${add_m} ms, cat >> + sync ${cat_m} ms: ratio $add_ratio (goal 1.5: $(verdict "$add_ratio" 1.5))"
 echo "    runs: gsmod ${add_ms[*]} / cat ${cat_ms[*]}"
 echo "(b) rebuild: gsmod img rebuild ${rebuild_m} ms, cp + sync ${cp_m} ms: ratio $rebuild_ratio (goal 1.3: $(verdict "$rebuild_ratio" 1.3))"
 echo "    runs: gsmod ${rebuild_ms[*]} / cp ${cp_ms[*]}"
+echo "    removing a file as large as the old archive: ${rm_m} ms (runs: ${rm_ms[*]});" \
+  "against cp + sync + that: ratio $(ratio "$rebuild_m" $((cp_m + rm_m)))"
 echo "peak memory: add-all ${add_peak} KiB, rebuild ${rebuild_peak} KiB"
