@@ -42,6 +42,9 @@ ModeRule ruleFor(FileMode mode) {
     return {O_RDONLY, kRead, kRead};
 }
 
+// Bytes a copy hands the kernel at a time before it starts writing them back.
+constexpr uint64_t kWriteBackPiece = 16 << 20;
+
 std::error_code closeAfter(int fd, std::error_code error) {
     ::close(fd);
     return error;
@@ -141,9 +144,6 @@ std::error_code NativeFile::flush() {
     return {};
 }
 
-// Bytes a copy hands the kernel at a time before it starts writing them back.
-constexpr uint64_t kWriteBackPiece = 16 << 20;
-
 Result<uint64_t> NativeFile::copyRangeTo(NativeFile& destination, uint64_t offset, uint64_t length) {
     if (auto fault = injectedFault(FileCall::Copy)) return fault;
     const int in = state_->fd, out = destination.state_->fd;
@@ -153,7 +153,8 @@ Result<uint64_t> NativeFile::copyRangeTo(NativeFile& destination, uint64_t offse
     // In the kernel first; a file system that cannot do that gets a buffer.
     // The copied bytes start on their way to the disk piece by piece, while
     // the next piece is copied: a large copy is nearly always flushed after,
-    // and that flush then has little left to wait for.
+    // and that flush then has little left to wait for. Starting them is only
+    // a hint, so its failure is no failure of the copy.
     while (done < length) {
         const size_t piece = static_cast<size_t>(std::min<uint64_t>(length - done, kWriteBackPiece));
         const ssize_t n = ::copy_file_range(in, &from, out, nullptr, piece, 0);
