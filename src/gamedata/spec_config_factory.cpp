@@ -3,6 +3,7 @@
 #include <new>
 
 #include "errors/error.h"
+#include "platform/system_error.h"
 #include "gamedata/carcols_dat.h"
 #include "gamedata/carmods_dat.h"
 #include "gamedata/default_spec_config.h"
@@ -70,6 +71,7 @@ std::unique_ptr<SpecConfig> SpecConfigFactory::create(const std::wstring& path, 
     } catch (const std::bad_alloc&) {
         throw Error("Can't create game spec config");
     }
-    if (open && !editor->load(path)) throw Error("Can't open file");
+    if (open && !editor->load(path))
+        throw Error("Can't open file", platform::describeError(editor->file().OpenError()));
     return editor;
 }

@@ -276,8 +276,9 @@ void Installer::editConfigurationFile(const PlannedEdits& edited, RunJournal& jo
     require(platform::renameReplacing(edited.fullPath, backup), "Can't save configuration file");
     journal.creatingFile(edited.fullPath);
     createFile(edited.fullPath, [](platform::NativeFile&) {});
-    if (!editor->file().Open(edited.fullPath, FileOpenMode::kWrite) || !editor->save())
-        throw Error("Can't save configuration file");
+    if (!editor->file().Open(edited.fullPath, FileOpenMode::kWrite))
+        throw Error("Can't save configuration file", platform::describeError(editor->file().OpenError()));
+    editor->save();
     platform::NativeFile saved;
     std::error_code error = saved.open(edited.fullPath, platform::FileMode::ReadWrite);
     if (!error) error = saved.flush();

@@ -194,7 +194,9 @@ InstallationPlan Installer::check() {
             const auto size = platform::fileSize(archive.fullPath);
             if (size && *size + growth > UINT32_MAX) problem("The archive " + utf8(archive.relative) + " would pass 4 GiB");
         } catch (const Error& error) {
-            problem("The archive " + utf8(archive.relative) + " cannot be used: " + error.what());
+            problem("The archive " + utf8(archive.relative) + " cannot be used: " + describeFailure(error));
+        } catch (const FileException& error) {
+            problem("The archive " + utf8(archive.relative) + " cannot be used: " + describeFailure(error));
         }
     }
 
@@ -242,7 +244,9 @@ InstallationPlan Installer::check() {
                 if (!applied) problem("No line of " + utf8(edited.relative) + " matches " + edit.searchString);
             }
         } catch (const Error& error) {
-            problem("Error: " + std::string(error.what()) + " (" + utf8(edited.relative) + ")");
+            problem("Error: " + describeFailure(error) + " (" + utf8(edited.relative) + ")");
+        } catch (const FileException& error) {
+            problem("Exception: " + describeFailure(error) + " (" + utf8(edited.relative) + ")");
         } catch (const std::exception& error) {
             problem("Exception: " + std::string(error.what()) + " (" + utf8(edited.relative) + ")");
         }

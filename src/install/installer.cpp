@@ -11,6 +11,7 @@
 #include "install/package_reader.h"
 #include "install/run_journal.h"
 #include "platform/case_blind_path.h"
+#include "platform/file_system.h"
 #include "platform/system_error.h"
 #include "platform/text_encoding.h"
 #include "storage/package_cipher.h"
@@ -63,7 +64,8 @@ void Installer::configure(const InstallationContext& context) {
     categoryCode_ = categoryAlias_ == "cars" ? 1 : 0;
     chosenModel_ = context.modModel;
     if (context_.manualMode)
-        context_.installPath += L"\\" + widen(configuration_->GetModAlias()) + L"-" + widen(configuration_->GetModId());
+        context_.installPath += platform::preferredSeparator() + widen(configuration_->GetModAlias()) + L"-" +
+                                widen(configuration_->GetModId());
     oldName_ = newName_ = kNoSubstitution;
     if (!defaultModel_.empty() && !catalogModelName(defaultModel_).empty()) {
         oldName_ = catalogModelName(defaultModel_);

@@ -1,6 +1,8 @@
 // Manual mode: the mod's files extracted into a folder of their own, with a
 // README that says where each file and each line edit belongs. Nothing in
 // the game folder changes.
+#include <algorithm>
+
 #include "errors/error.h"
 #include "gamedata/spec_config_factory.h"
 #include "install/game_path.h"
@@ -84,8 +86,12 @@ bool Installer::runManual() {
         if (error) throw Error("Can't install file", platform::describeError(error));
     }
 
-    for (const std::wstring& relative : relatives)
-        readme += "Move file " + utf8(folder + L"\\" + relative) + " from this folder to location " + utf8(relative) + "\r\n";
+    for (const std::wstring& relative : relatives) {
+        std::wstring extracted = relative;
+        std::replace(extracted.begin(), extracted.end(), L'\\', platform::preferredSeparator());
+        readme += "Move file " + utf8(folder + platform::preferredSeparator() + extracted) +
+                  " from this folder to location " + utf8(relative) + "\r\n";
+    }
 
     const std::string defaultModel = utf8(defaultModel_);
     const bool modelChosen = !chosenModel_.empty() && chosenModel_ != L"NULL_THIS_NAME_NEVER_EXISTS";

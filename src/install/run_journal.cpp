@@ -127,8 +127,12 @@ void undo(const std::wstring& folder, const std::string& runId, const RunJournal
             flushParent(path(0));
         }
     } else if (record.kind == kArchive) {
+        // The undo file there is this run's: the archive was opened (which
+        // clears any other) before it was begun. A torn one (the run died
+        // while starting it) guards no change and is only removed.
+        if (!UndoJournal::Pending(path(0))) return;
         const auto owner = UndoJournal::Owner(path(0));
-        if (owner && *owner == runId) UndoJournal::Restore(path(0));
+        if (!owner || *owner == runId) UndoJournal::Restore(path(0));
     } else if (record.kind == kFolder) {
         // Only an empty folder goes: whatever else is in it is not ours.
         const auto entries = platform::listDirectory(path(0));
@@ -144,8 +148,9 @@ void keep(const std::wstring& folder, const std::string& runId, const RunJournal
     if (record.kind == kMoved) {
         check(platform::removeFile(path(1)), "Cannot remove the copy an installation kept of a replaced file");
     } else if (record.kind == kArchive) {
+        if (!UndoJournal::Pending(path(0))) return;
         const auto owner = UndoJournal::Owner(path(0));
-        if (owner && *owner == runId) UndoJournal::DiscardFor(path(0));
+        if (!owner || *owner == runId) UndoJournal::DiscardFor(path(0));
     }
 }
 
@@ -200,8 +205,16 @@ void RunJournal::begin(const std::wstring& gameFolder, const std::string& runId)
         if (error == std::errc::file_exists) throw Error("The game folder holds an unfinished installation");
         fail("Cannot start the journal of the installation", error);
     }
-    flushParent(path_);
-    append(kRun, {});
+    try {
+        flushParent(path_);
+        append(kRun, {});
+    } catch (...) {
+        // Nothing has changed yet: the journal goes with the failure.
+        file_.close();
+        (void)platform::removeFile(path_);
+        records_.clear();
+        throw;
+    }
 }
 
 void RunJournal::creatingFolder(const std::wstring& path) { append(kFolder, {path}); }

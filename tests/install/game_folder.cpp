@@ -121,6 +121,19 @@ std::map<std::wstring, std::string> snapshot(const std::wstring& root) {
     return files;
 }
 
+std::string differences(const std::map<std::wstring, std::string>& expected,
+                        const std::map<std::wstring, std::string>& actual) {
+    std::string text;
+    for (const auto& [path, bytes] : expected) {
+        const auto it = actual.find(path);
+        if (it == actual.end()) text += "missing: " + platform::wideToUtf8Lossy(path) + "\n";
+        else if (it->second != bytes) text += "changed: " + platform::wideToUtf8Lossy(path) + "\n";
+    }
+    for (const auto& [path, bytes] : actual)
+        if (!expected.count(path)) text += "added: " + platform::wideToUtf8Lossy(path) + "\n";
+    return text;
+}
+
 ModSpec admiralMod() {
     ModSpec mod;
     mod.files = {

@@ -27,6 +27,11 @@ void makeGameFolder(const std::wstring& root, const std::map<std::wstring, std::
 // listed with a marker so that a stray folder or link shows.
 std::map<std::wstring, std::string> snapshot(const std::wstring& root);
 
+// The paths whose contents differ between two snapshots, one per line; empty
+// when they are the same.
+std::string differences(const std::map<std::wstring, std::string>& expected,
+                        const std::map<std::wstring, std::string>& actual);
+
 struct ModFile {
     std::string source;  // chunk name
     std::string path;    // target relative to the game folder

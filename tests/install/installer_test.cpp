@@ -17,6 +17,7 @@
 #include "storage/sha1.h"
 #include "storage/whole_chunk_reader.h"
 #include "support/exceptions.h"
+#include "support/fault_loop.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -264,6 +265,100 @@ TEST_F(InstallerTest, AnUnfinishedRunIsUndoneBeforeTheNextOne) {
     EXPECT_EQ(testgame::snapshot(game), withOld);
     EXPECT_EQ(install::RunJournal::recover(game), install::RunJournal::Recovery::NothingFound);
     (void)before;
+}
+
+}  // namespace
+
+namespace {
+
+// Every platform call of an installation fails once in turn: each time the
+// game folder is as it was before, or the installation finished whole.
+TEST_F(InstallerTest, AFailureAtAnyCallLeavesTheGameFolderAsItWas) {
+    const ModSpec mod = testgame::admiralMod();
+    testgame::writeSetup(setup, mod);
+    const auto before = testgame::snapshot(game);
+    std::map<std::wstring, std::string> installed;
+    {
+        TempFolder reference;
+        const std::wstring saved = game;
+        game = reference.file(L"game");
+        testgame::makeGameFolder(game);
+        ASSERT_TRUE(install(mod, L"cheetah"));
+        installed = testgame::snapshot(game);
+        game = saved;
+    }
+    // The uninstaller's bytes differ by the installation's own identifier.
+    const auto withoutUninstallers = [](std::map<std::wstring, std::string> files) {
+        for (auto it = files.begin(); it != files.end();)
+            it = it->first.starts_with(L"Gearsmithy uninstallers/") ? files.erase(it) : std::next(it);
+        return files;
+    };
+    unsigned failedRuns = 0;
+    failEveryCall(
+        [&] {
+            removeTree(game);
+            testgame::makeGameFolder(game);
+        },
+        [&] {
+            install::Installer installer(setup, RepackerStorage::kUnsignedSignSize);
+            InstallationContext context;
+            context.packageSourcePath = context.executablePath = setup;
+            context.installPath = game;
+            context.language = "en";
+            context.modModel = L"cheetah";
+            installer.configure(context);
+            installer.run();
+        },
+        [&](const CaughtFailure& caught) {
+            if (caught.thrown) {
+                ++failedRuns;
+                expectNamesTheReason(caught);
+                EXPECT_EQ(testgame::differences(before, testgame::snapshot(game)), "") << caught.text;
+            } else {
+                // A cleaning that failed after the commit is finished at the next start.
+                install::RunJournal::recover(game);
+                const auto after = testgame::snapshot(game);
+                EXPECT_EQ(testgame::differences(withoutUninstallers(installed), withoutUninstallers(after)), "");
+                EXPECT_EQ(after.count(L"Gearsmithy uninstallers/uninstall-[cheetah]-setup.exe"), 1u);
+            }
+        });
+    EXPECT_GT(failedRuns, 20u);
+}
+
+TEST_F(InstallerTest, ManualModeExtractsTheFilesWithAReadme) {
+    const auto before = testgame::snapshot(game);
+    const std::wstring target = folder.file(L"extracted");
+    ASSERT_FALSE(platform::createDirectory(target));
+    const ModSpec mod = testgame::admiralMod();
+    testgame::writeSetup(setup, mod);
+    install::Installer installer(setup, RepackerStorage::kUnsignedSignSize);
+    InstallationContext context;
+    context.packageSourcePath = context.executablePath = setup;
+    context.installPath = target;
+    context.manualMode = true;
+    context.language = "en";
+    context.modModel = L"cheetah";
+    installer.configure(context);
+    ASSERT_TRUE(installer.run());
+
+    const std::wstring extracted = join(target, L"admiral-classic-admiral-classic-1");
+    const auto files = testgame::snapshot(extracted);
+    EXPECT_EQ(files.at(L"models/gta3.img/cheetah.dff"), mod.files[0].bytes);
+    EXPECT_EQ(files.at(L"models/gta3.img/cheetah.txd"), mod.files[1].bytes);
+    EXPECT_EQ(files.at(L"readme_admiral.txt"), mod.files[2].bytes);
+    const std::string readme = files.at(L"README.txt");
+    const std::string extractedDff =
+        platform::wideToUtf8Lossy(join(join(join(extracted, L"models"), L"gta3.img"), L"cheetah.dff"));
+    EXPECT_NE(readme.find("Move file " + extractedDff + " from this folder to location models\\gta3.img\\cheetah.dff\r\n"),
+              std::string::npos)
+        << readme;
+    // Each edit names its file, what to do, and both lines, rewritten for the chosen model.
+    EXPECT_NE(readme.find("In the file data\\vehicles.ide, replace the line found by the first line below with the "
+                          "second line (the first line finds the line starting with it):\r\n415, cheetah, cheetah, car, "
+                          "CHEETAH, CHEETAH\r\n415, cheetah, cheetah, car, CHEETAH, CHEETAH, null, normal, 7"),
+              std::string::npos)
+        << readme;
+    EXPECT_EQ(testgame::snapshot(game), before);
 }
 
 }  // namespace
