@@ -75,7 +75,7 @@ bool GtaIMG2::Open(const std::wstring& path) {
     try {
         const uint64_t fileSize = file_.Size();
         if (fileSize > kLargestPosition) throw Error("IMG archive is larger than 4 GiB");
-        file_.Seek(0, 0);
+        file_.Seek(0, SeekFrom::kBegin);
         std::vector<std::byte> bytes(static_cast<size_t>(std::min<uint64_t>(fileSize, kHeaderSize)));
         bytes.resize(static_cast<size_t>(readFully(file_, bytes.data(), bytes.size())));
         // Only a directory the file can hold is read; ImgDirectory refuses the rest.
@@ -156,7 +156,7 @@ void GtaIMG2::beginChange() {
 }
 
 void GtaIMG2::seekTo(uint64_t position) {
-    if (position > kLargestPosition || file_.Seek(static_cast<uint32_t>(position), 0) != position)
+    if (position > kLargestPosition || file_.Seek(static_cast<uint32_t>(position), SeekFrom::kBegin) != position)
         throw Error("Can't move file pointer inside archive");
 }
 
@@ -200,7 +200,7 @@ bool GtaIMG2::ExtractFile(const std::wstring& name, const std::wstring& destinat
     const Entry* entry = find(narrow(name));
     if (!entry) return false;
     LegacyFile destination;
-    if (!destination.Open(destinationPath, 1)) return false;
+    if (!destination.Open(destinationPath, FileOpenMode::kWrite)) return false;
     seekTo(uint64_t{entry->offset} * kSector);
     const uint64_t bytes = uint64_t{entry->size} * kSector;
     std::vector<char> buffer(static_cast<size_t>(std::min<uint64_t>(bytes, kCopyBufferSize)));
@@ -226,9 +226,14 @@ bool GtaIMG2::AddFile(const std::wstring& wideName, const std::wstring& sourcePa
         openError_ = source.OpenError();
         return false;
     }
-    add(name, source.Size(), [&](char* buffer, size_t count) {
-        return static_cast<size_t>(source.Read(buffer, static_cast<uint32_t>(count)));
-    }, {}, EndPadding::AtLeastOneByte);
+    const uint64_t size = source.Size();
+    // Copied within the system where it can; a source that shrank since its
+    // size was taken fails here, before the directory describes bytes it
+    // never had.
+    add(name, size, [&] {
+        source.CopyRangeTo(file_, 0, size);
+        return size;
+    });
     return true;
 }
 
@@ -236,11 +241,12 @@ void GtaIMG2::AddFrom(const std::string& name, uint64_t size, const ByteSource& 
                       EndPadding padding) {
     RequireLookupName(name);
     if (!find(name)) RequireStorableName(name);
-    if (add(name, size, source, progress, padding) != size) throw Error("The data for the archive ended early");
+    const auto append = [&] { return appendFrom(source, size, "Error while trying to write to archive", progress); };
+    if (add(name, size, append, padding) != size) throw Error("The data for the archive ended early");
 }
 
-uint64_t GtaIMG2::add(const std::string& name, uint64_t sourceSize, const ByteSource& source,
-                      const CopyProgress& progress, EndPadding padding) {
+uint64_t GtaIMG2::add(const std::string& name, uint64_t sourceSize, const std::function<uint64_t()>& append,
+                      EndPadding padding) {
     Entry* existing = find(name);
     const uint64_t directoryEnd = kHeaderSize + uint64_t{kEntrySize} * (count_ + (existing ? 0 : 1));
     if (!existing && directoryEnd > uint64_t{firstDataSector_} * kSector)
@@ -255,7 +261,7 @@ uint64_t GtaIMG2::add(const std::string& name, uint64_t sourceSize, const ByteSo
     const uint32_t offset = padEnd(static_cast<uint32_t>(sectorsFor(directoryEnd)));
     if (file_.Size() % kSector != 0) throw Error("Archive is not alligned!");
     file_.Seek(0, SeekFrom::kEnd);
-    const uint64_t copied = appendFrom(source, sourceSize, "Error while trying to write to archive", progress);
+    const uint64_t copied = append();
     const bool aligned = file_.Size() % kSector == 0;
     const uint32_t end = padding == EndPadding::ToSector && aligned && copied > 0
                              ? static_cast<uint32_t>(file_.Size() / kSector)

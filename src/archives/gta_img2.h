@@ -110,9 +110,10 @@ private:
     uint64_t appendFrom(const ByteSource& source, uint64_t bytes, const char* writeFailure,
                         const CopyProgress& progress = {});
     // The room checks and the append of AddFile and AddFrom, for a name
-    // already checked; the bytes copied.
-    uint64_t add(const std::string& name, uint64_t size, const ByteSource& source, const CopyProgress& progress,
-                 EndPadding padding);
+    // already checked: `append` writes the entry's `size` bytes at the end of
+    // the archive and returns how many it wrote, which add returns.
+    uint64_t add(const std::string& name, uint64_t size, const std::function<uint64_t()>& append,
+                 EndPadding padding = EndPadding::AtLeastOneByte);
     void seekTo(uint64_t position);
     // Starts the undo file at the first change after opening or committing.
     void beginChange();

@@ -23,7 +23,7 @@ void Strings::take(TextLines text) {
 bool Strings::load(const std::wstring& path) {
     take({});
     opened_ = false;
-    if (!file_.Open(path, 0)) return false;
+    if (!file_.Open(path, FileOpenMode::kRead)) return false;
     std::vector<std::byte> block(kBlockSize);
     LineDecoder decoder;
     try {

@@ -12,7 +12,8 @@ constexpr size_t kPieceSize = 1 << 20;
 }
 
 PackageReader::PackageReader(const std::wstring& path, uint32_t signSize)
-    : storage_(std::make_shared<RepackerStorage>(path, 0, signSize)), names_(storage_->GetChunkNames()) {}
+    : storage_(std::make_shared<RepackerStorage>(path, FileOpenMode::kRead, signSize)),
+      names_(storage_->GetChunkNames()) {}
 
 PackageReader::~PackageReader() = default;
 

@@ -30,7 +30,7 @@ UninstallerPackageBuilder::UninstallerPackageBuilder(const std::wstring& package
                                                      UninstallHeader header)
     : path_(packagePath), gameFolder_(gameFolder) {
     record_.header = std::move(header);
-    storage_ = std::make_shared<RepackerStorage>(packagePath, 1, RepackerStorage::kUnsignedSignSize);
+    storage_ = std::make_shared<RepackerStorage>(packagePath, FileOpenMode::kWrite, RepackerStorage::kUnsignedSignSize);
 }
 
 UninstallerPackageBuilder::~UninstallerPackageBuilder() = default;

@@ -43,7 +43,7 @@ protected:
         const bool applied = editor->applyEdit(SEARCH_LINE_STARTING_WITH, search, LINE_REPLACE, action, recorder,
                                                path, true);
         lastSearch = editor->lastSearch();
-        EXPECT_TRUE(editor->file().Open(path, 1));
+        EXPECT_TRUE(editor->file().Open(path, FileOpenMode::kWrite));
         EXPECT_TRUE(editor->save());
         return applied;
     }
@@ -64,7 +64,7 @@ TEST_F(GameEditorsTest, UntouchedFilesSaveToTheSameBytes) {
         writeWholeFile(path, fixture(name));
         Strings strings;
         ASSERT_TRUE(strings.load(path));
-        ASSERT_TRUE(strings.file().Open(path, 1));
+        ASSERT_TRUE(strings.file().Open(path, FileOpenMode::kWrite));
         ASSERT_TRUE(strings.save());
         EXPECT_EQ(fileBytes(), fixture(name)) << name;
     }

@@ -175,7 +175,7 @@ std::string descriptionXml(const ModSpec& mod) {
 }
 
 void writeSetup(const std::wstring& path, const ModSpec& mod, const std::string& image) {
-    auto storage = std::make_shared<RepackerStorage>(path, 1, RepackerStorage::kUnsignedSignSize);
+    auto storage = std::make_shared<RepackerStorage>(path, FileOpenMode::kWrite, RepackerStorage::kUnsignedSignSize);
     auto put = [&](const std::wstring& name, const std::string& bytes) {
         auto stream = storage->GetStreamForWriting(name);
         stream->Write(std::vector<char>(bytes.begin(), bytes.end()));

@@ -80,14 +80,16 @@ protected:
     }
 
     install::UninstallRecord uninstallRecord() {
-        auto storage = std::make_shared<RepackerStorage>(uninstaller, 0, RepackerStorage::kUnsignedSignSize);
+        auto storage =
+                std::make_shared<RepackerStorage>(uninstaller, FileOpenMode::kRead, RepackerStorage::kUnsignedSignSize);
         std::vector<char> cfg = ReadWholeChunk(*storage, L"CFG");
         PackageCipher::Decipher(cfg);
         return install::parseUninstallRecord(cfg);
     }
 
     std::string chunk(const std::wstring& name) {
-        auto storage = std::make_shared<RepackerStorage>(uninstaller, 0, RepackerStorage::kUnsignedSignSize);
+        auto storage =
+                std::make_shared<RepackerStorage>(uninstaller, FileOpenMode::kRead, RepackerStorage::kUnsignedSignSize);
         const auto bytes = ReadWholeChunk(*storage, name);
         return {bytes.begin(), bytes.end()};
     }
