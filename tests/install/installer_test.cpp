@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "archives/gta_img2.h"
 #include "errors/error.h"
 #include "install/game_folder.h"
@@ -224,6 +226,23 @@ TEST_F(InstallerTest, RefusedInstallationsChangeNothing) {
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
         EXPECT_EQ(testgame::snapshot(game), before);
     }
+}
+
+// A folder of the game that is a link to somewhere else is not inside the
+// game folder: nothing is written through it.
+TEST_F(InstallerTest, ALinkLeadingOutOfTheGameFolderIsRefused) {
+    const std::wstring outside = folder.file(L"outside");
+    ASSERT_FALSE(platform::createDirectory(outside));
+    testgame::writeArchive(join(outside, L"gta3.img"), testgame::stockArchiveEntries());
+    removeTree(join(game, L"models"));
+    std::error_code error;
+    std::filesystem::create_directory_symlink(std::filesystem::path(outside), std::filesystem::path(join(game, L"models")),
+                                              error);
+    if (error) GTEST_SKIP() << "no symbolic links here: " << error.message();
+    const auto before = testgame::snapshot(outside);
+    const std::string refused = errorReasonOf([&] { install(testgame::admiralMod(), L"cheetah"); });
+    EXPECT_NE(refused.find("models\\gta3.img cannot be used"), std::string::npos) << refused;
+    EXPECT_EQ(testgame::snapshot(outside), before);
 }
 
 TEST_F(InstallerTest, ASecondInstallationOfTheSameModIsRefused) {

@@ -30,7 +30,8 @@ protected:
     }
 
     // Installs `mod` for `model` from a setup of its own; the uninstaller.
-    std::wstring install(const ModSpec& mod, const std::wstring& model, const std::wstring& setupName = L"setup.exe") {
+    std::wstring install(const ModSpec& mod, const std::wstring& model, const std::wstring& setupName = L"setup.exe",
+                         bool rebuild = false) {
         const std::wstring setup = folder.file(setupName);
         testgame::writeSetup(setup, mod);
         install::Installer installer(setup, RepackerStorage::kUnsignedSignSize);
@@ -39,6 +40,7 @@ protected:
         context.installPath = game;
         context.language = "en";
         context.modModel = model;
+        context.rebuildArchives = rebuild;
         installer.configure(context);
         installer.run();
         return installer.uninstallerPath();
@@ -82,6 +84,38 @@ TEST_F(UninstallerTest, InstallThenUninstallLeavesTheGameAsItWas) {
     uninstaller.removeOwnFiles();
     EXPECT_EQ(testgame::differences(before, state()), "");
     EXPECT_FALSE(RegistryUtilities::keyExists(uninstaller.record().header.registryKey));
+}
+
+// A line the installation added is removed again, and archives rebuilt after
+// the installation (their directories full) get their entries back.
+TEST_F(UninstallerTest, AddedLinesAndRebuiltArchivesAreRevertedToo) {
+    const auto before = state();
+    ModSpec mod = testgame::admiralMod();
+    // The bus has no line in carmods.dat: the editor adds one.
+    mod.edits.push_back({"data\\carmods.dat", "SEARCH_LINE_STARTING_WITH", "LINE_REPLACE", "admiral", "admiral, nto_b_l"});
+    mod.files.push_back({"extra.dff", "models\\gta3.img\\admiral_extra.dff", std::string(3000, 'E')});
+    const std::wstring path = install(mod, L"bus", L"setup.exe", true);
+    install::Uninstaller uninstaller(path);
+    const auto& lines = uninstaller.record().lines;
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_TRUE(lines[3].added);
+    uninstaller.run();
+    uninstaller.removeOwnFiles();
+    EXPECT_EQ(testgame::differences(before, state()), "");
+}
+
+TEST_F(UninstallerTest, AnUninstallerOfAnEarlierInstallationRefuses) {
+    const std::wstring path = install(testgame::admiralMod(), L"cheetah");
+    install::Uninstaller uninstaller(path);
+    const std::wstring key = uninstaller.record().header.registryKey;
+    // The mod was installed again since: its record names another installation.
+    RegistryUtilities::setStringValue(key, L"installation", L"ffffffffffffffffffffffffffffffff");
+    const auto installed = state();
+    EXPECT_NE(errorOf([&] { uninstaller.run(); }).find("belongs to an earlier installation"), std::string::npos);
+    EXPECT_EQ(testgame::differences(installed, state()), "");
+    RegistryUtilities::setStringValue(key, L"installation", platform::utf8ToWideLossy(uninstaller.record().header.installationId));
+    uninstaller.run();
+    EXPECT_FALSE(RegistryUtilities::keyExists(key));
 }
 
 TEST_F(UninstallerTest, AnEarlierModIsNotUninstalledFromUnderALaterOne) {
