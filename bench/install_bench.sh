@@ -64,12 +64,18 @@ fresh_game() {
 }
 copy_durably() { mkdir "$WORK/copy" && cp "${MOD_FILES[@]}" "$WORK/copy/" && sync "$WORK"/copy/*; }
 
-install_ms=() copy_ms=()
+install_ms=() copy_ms=() uninstall_ms=()
 for run in $(seq "$RUNS"); do
   fresh_game
   start=$(now); copy_durably; end=$(now); copy_ms+=($(((end - start) / 1000000)))
   start=$(now); "$BENCH" "$WORK/setup.exe" "$WORK/game" > "$WORK/report"; end=$(now)
   install_ms+=($(((end - start) / 1000000)))
+  if ((run < RUNS)); then
+    # Uninstalling it again puts the replaced entries back.
+    sync
+    start=$(now); "$GSMOD" uninstall "$(awk -F'\t' '$1 == "uninstaller" {print $2}' "$WORK/report")" >/dev/null 2>&1; end=$(now)
+    uninstall_ms+=($(((end - start) / 1000000)))
+  fi
 done
 
 # The last run's result must read back: every replaced entry holds the mod's bytes.
@@ -89,6 +95,11 @@ install_ratio=$(ratio "$install_m" "$copy_m")
 echo "archive: $ENTRIES entries, $(( $(stat -c %s "$WORK/base.img") / 1048576 )) MiB; mod: $NEW_FILES_COUNT x $NEW_KIB KiB; median of $RUNS runs"
 echo "install: ${install_m} ms, cp + sync of the mod's bytes ${copy_m} ms: ratio $install_ratio (goal 3: $(verdict "$install_ratio" 3))"
 echo "    runs: install ${install_ms[*]} / copy ${copy_ms[*]}"
+if ((${#uninstall_ms[@]})); then
+  uninstall_m=$(median "${uninstall_ms[@]}") uninstall_ratio=$(ratio "$(median "${uninstall_ms[@]}")" "$copy_m")
+  echo "uninstall: ${uninstall_m} ms against the same copy: ratio $uninstall_ratio (goal 3: $(verdict "$uninstall_ratio" 3))"
+  echo "    runs: ${uninstall_ms[*]}"
+fi
 echo "peak memory: $peak KiB (goal 65536 KiB: $(verdict "$peak" 65536))"
 echo "undo file at its largest: $undo bytes; the directory it keeps is $directory bytes"
 echo "uninstall package: $package bytes (the program image, the replaced entries and the record)"

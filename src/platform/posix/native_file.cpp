@@ -19,6 +19,7 @@ namespace platform {
 struct NativeFile::State {
     int fd = -1;
     std::string deleteOnClose;  // POSIX removes the file itself at close
+    uint64_t writtenSinceWriteBack = 0;  // bytes written since write-back was last started
 };
 
 namespace {
@@ -112,6 +113,15 @@ std::error_code NativeFile::write(const void* data, size_t count) {
         // A write that takes nothing and names no reason has found no room.
         if (n == 0) return std::make_error_code(std::errc::no_space_on_device);
         done += static_cast<size_t>(n);
+    }
+    // Large writes start going to the disk as they come, so that the flush
+    // that makes them durable has little left to wait for; only a hint.
+    state_->writtenSinceWriteBack += count;
+    if (state_->writtenSinceWriteBack >= kWriteBackPiece) {
+        const off_t end = ::lseek(state_->fd, 0, SEEK_CUR);
+        const auto length = static_cast<off_t>(state_->writtenSinceWriteBack);
+        if (end >= length) (void)::sync_file_range(state_->fd, end - length, length, SYNC_FILE_RANGE_WRITE);
+        state_->writtenSinceWriteBack = 0;
     }
     return {};
 }
