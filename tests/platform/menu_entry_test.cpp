@@ -70,6 +70,8 @@ std::optional<std::vector<std::string>> execArguments(const std::string& value) 
                 if (++i == unescaped.size() || std::string("\"`$\\").find(unescaped[i]) == std::string::npos)
                     return std::nullopt;
                 current.push_back(unescaped[i]);
+            } else if (c == '`' || c == '$') {
+                return std::nullopt;  // must be escaped inside quotes
             } else {
                 current.push_back(c);
             }
