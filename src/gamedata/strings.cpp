@@ -115,6 +115,19 @@ bool Strings::search(SearchType type, const std::string& needle) {
     return false;
 }
 
+bool Strings::selectExactLine(const std::string& line) {
+    if (!opened_) throw Error("Trying to search before opening a strings file");
+    selected_ = false;
+    if (line.empty()) return false;
+    for (auto it = lines_.begin(); it != lines_.end(); ++it) {
+        if (*it != line) continue;
+        selection_ = it;
+        selected_ = true;
+        return true;
+    }
+    return false;
+}
+
 void Strings::modify(ModifyType type, const std::string& text) {
     if (!opened_) throw Error("Trying to modify strings in non-opened file");
     if (type != LINE_ADD_TOP && type != LINE_ADD_BOTTOM && !selected_) throw Error("String is not selected");

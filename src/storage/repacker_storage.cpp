@@ -178,6 +178,10 @@ std::vector<std::wstring> RepackerStorage::GetChunkNames() {
         }
         RestoreReadPosition();
         return names;
+    } catch (const FileException& e) {
+        throw failure(Failure::GetChunkNames, {}, e.reason());
+    } catch (const ApplicationException& e) {
+        throw failure(Failure::GetChunkNames, {}, platform::wideToUtf8Lossy(e.reason));
     } catch (...) {
         throw failure(Failure::GetChunkNames);
     }

@@ -23,6 +23,12 @@ constexpr Command kCommands[] = {
     {L"cfg", gsmod::showDescription, "cfg FILE [--sign-size N]       write the deciphered description"},
     {L"describe", gsmod::describePackage, "describe FILE [--language L]   the description as the installer reads it"},
     {L"verify", gsmod::verifyPackage, "verify FILE                    check the package's check tail"},
+    {L"install", gsmod::installMod,
+     "install SETUP --install-path DIR [--model NAME] [--manual] [--rebuild] [--language L] [--installer EXE]\n"
+     "                                 install the mod into a game folder (or extract it with --manual)"},
+    {L"uninstall", gsmod::uninstallMod,
+     "uninstall UNINSTALLER [--force] [--language L]  undo an installation, then remove the uninstaller"},
+    {L"recover", gsmod::recoverRun, "recover GAME_DIR               finish or undo an installation that was cut off"},
     {L"img", gsmod::imgCommand, "img ls|add|add-all|extract|rm|rebuild|new ARCHIVE ... IMG archives"},
 };
 
