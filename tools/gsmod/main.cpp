@@ -32,10 +32,25 @@ constexpr Command kCommands[] = {
     {L"img", gsmod::imgCommand, "img ls|add|add-all|extract|rm|rebuild|new ARCHIVE ... IMG archives"},
 };
 
-void printUsage() {
+std::string usage() {
     std::string text = "usage: gsmod COMMAND ...\n";
     for (const Command& c : kCommands) text += std::string("  gsmod ") + c.summary + "\n";
-    platform::writeStandardError(text);
+    text += "  gsmod help | --help | COMMAND --help  this text\n";
+    return text;
+}
+
+void printUsage() { platform::writeStandardError(usage()); }
+
+// Asked for, the usage is the answer: on standard output, and a success.
+int printHelp() {
+    const std::string text = usage();
+    return platform::writeStandardOutput(text.data(), text.size()) ? 1 : 0;
+}
+
+bool asksForHelp(const gsmod::Args& args) {
+    for (const auto& arg : args)
+        if (arg == L"--help" || arg == L"-h") return true;
+    return false;
 }
 
 void fail(const std::string& message) { platform::writeStandardError("gsmod: " + message + "\n"); }
@@ -49,6 +64,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::wstring word = args.front();
+    if (word == L"help" || asksForHelp(args)) return printHelp();
     args.erase(args.begin());
     for (const Command& c : kCommands) {
         if (word != c.word) continue;

@@ -21,7 +21,7 @@ Result<std::wstring> applicationsFolder() {
 }
 
 // A desktop file identifier: lower-case ASCII letters, digits, '-', '_' and
-// '.'; other letters by their code, so that two names never meet.
+// '.'; other letters by their code, so names in other alphabets stay apart.
 std::wstring identifierOf(const std::wstring& text) {
     std::wstring id;
     for (wchar_t c : text) {
