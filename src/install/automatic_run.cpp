@@ -326,7 +326,7 @@ void Installer::putUninstallerInPlace(const std::wstring& packagePath, RunJourna
 void Installer::finishAfterCommit(const InstallationPlan& plan) {
     const std::wstring name = fileNameOf(uninstallerPath_);
     const auto entry =
-        platform::createMenuEntry(L"Gearsmithy\\GTA San Andreas", name, uninstallerPath_, L"Uninstall " + name);
+        platform::createMenuEntry(kMenuGroup, name, uninstallerPath_, L"Uninstall " + name);
     if (!entry) warnings_.push_back("Failed to create directory in start menu: " + platform::describeError(entry.error()));
     if (!context_.rebuildArchives) return;
     InstallLog::write("REBUILDING ARCHIVES!");

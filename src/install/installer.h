@@ -26,6 +26,8 @@ class Installer {
 public:
     // The folder of uninstallers inside the game folder.
     static constexpr const wchar_t* kUninstallersFolder = L"Gearsmithy uninstallers";
+    // The group of the program menu that lists the uninstallers.
+    static constexpr const wchar_t* kMenuGroup = L"Gearsmithy\\GTA San Andreas";
 
     Installer(const std::wstring& packageSourcePath, uint32_t signSize);
     ~Installer();

@@ -9,12 +9,14 @@
 #include "install/game_data.h"
 #include "install/game_path.h"
 #include "install/install_log.h"
+#include "install/installer.h"
 #include "install/package_reader.h"
 #include "install/run_journal.h"
 #include "install/uninstall_package_builder.h"
 #include "platform/case_blind_path.h"
 #include "platform/file_replacement.h"
 #include "platform/file_system.h"
+#include "platform/menu_entry.h"
 #include "platform/native_file.h"
 #include "platform/secure_random.h"
 #include "platform/system_error.h"
@@ -348,6 +350,9 @@ void Uninstaller::run() {
     } catch (const std::exception&) {
         warnings_.push_back("The mod's record could not be removed from the registry");
     }
+    const auto entry = platform::menuEntryPath(Installer::kMenuGroup, fileNameOf(uninstallerPath_));
+    if (!entry || platform::removeMenuEntry(*entry))
+        warnings_.push_back("The uninstaller's menu entry could not be removed");
     report(100, progressText(language_, ProgressText::UninstallationFinished));
 }
 

@@ -22,6 +22,9 @@ namespace platform {
 [[nodiscard]] Result<std::wstring> createMenuEntry(const std::wstring& group, const std::wstring& name,
                                                    const std::wstring& target, const std::wstring& description);
 
+// Where createMenuEntry puts the entry `name` of `group` (whether or not it
+// exists), so that whoever removes it later needs only the two names.
+[[nodiscard]] Result<std::wstring> menuEntryPath(const std::wstring& group, const std::wstring& name);
 // Removes an entry that createMenuEntry made; an entry that is not there is
 // success. On Windows the group's folders go too once they are empty.
 [[nodiscard]] std::error_code removeMenuEntry(const std::wstring& entryPath);

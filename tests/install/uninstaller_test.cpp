@@ -9,6 +9,7 @@
 #include "install/installer.h"
 #include "install/run_journal.h"
 #include "platform/file_system.h"
+#include "platform/menu_entry.h"
 #include "platform/text_encoding.h"
 #include "storage/repacker_storage.h"
 #include "support/exceptions.h"
@@ -77,6 +78,9 @@ TEST_F(UninstallerTest, InstallThenUninstallLeavesTheGameAsItWas) {
     const auto before = state();
     const std::wstring path = install(testgame::admiralMod(), L"cheetah");
     ASSERT_NE(state(), before);
+    const auto menuEntry = platform::menuEntryPath(install::Installer::kMenuGroup, L"uninstall-[cheetah]-setup.exe");
+    ASSERT_TRUE(menuEntry);
+    EXPECT_TRUE(platform::exists(*menuEntry));
     install::Uninstaller uninstaller(path);
     EXPECT_EQ(uninstaller.gameFolder(), game);
     EXPECT_TRUE(uninstaller.changesSinceInstallation().empty());
@@ -84,6 +88,7 @@ TEST_F(UninstallerTest, InstallThenUninstallLeavesTheGameAsItWas) {
     uninstaller.removeOwnFiles();
     EXPECT_EQ(testgame::differences(before, state()), "");
     EXPECT_FALSE(RegistryUtilities::keyExists(uninstaller.record().header.registryKey));
+    EXPECT_FALSE(platform::exists(*menuEntry));
 }
 
 // A line the installation added is removed again, and archives rebuilt after

@@ -71,6 +71,14 @@ std::string execArgument(const std::string& argument) {
 
 }  // namespace
 
+Result<std::wstring> menuEntryPath(const std::wstring& group, const std::wstring& name) {
+    const auto folder = applicationsFolder();
+    if (!folder) return folder.error();
+    std::wstring id = identifierOf(group + L"-" + name);
+    if (id.rfind(L"gearsmithy-", 0) != 0) id = L"gearsmithy-" + id;
+    return *folder + L"/" + id + L".desktop";
+}
+
 Result<std::wstring> createMenuEntry(const std::wstring& group, const std::wstring& name, const std::wstring& target,
                                      const std::wstring& description) {
     const auto folder = applicationsFolder();
@@ -80,9 +88,9 @@ Result<std::wstring> createMenuEntry(const std::wstring& group, const std::wstri
         if (auto error = createDirectory(folder->substr(0, at))) return error;
     if (auto error = createDirectory(*folder)) return error;
 
-    std::wstring id = identifierOf(group + L"-" + name);
-    if (id.rfind(L"gearsmithy-", 0) != 0) id = L"gearsmithy-" + id;
-    const std::wstring path = *folder + L"/" + id + L".desktop";
+    const auto entry = menuEntryPath(group, name);
+    if (!entry) return entry.error();
+    const std::wstring path = *entry;
     const std::string text = "[Desktop Entry]\n"
                              "Type=Application\n"
                              "Name=" + escapedValue(wideToUtf8Lossy(description.empty() ? name : description)) + "\n"

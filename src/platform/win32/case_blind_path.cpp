@@ -64,6 +64,16 @@ Result<std::wstring> resolveInside(const std::wstring& root, const std::wstring&
             missing = true;
             continue;
         }
+        // The name as the folder holds it, so that a file written back under
+        // this path keeps its letter case.
+        WIN32_FIND_DATAW found;
+        const HANDLE search = FindFirstFileW(path.c_str(), &found);
+        if (search != INVALID_HANDLE_VALUE) {
+            FindClose(search);
+            if (CompareStringOrdinal(found.cFileName, -1, component.c_str(), static_cast<int>(component.size()), TRUE) ==
+                CSTR_EQUAL)
+                path.replace(path.size() - component.size(), component.size(), found.cFileName);
+        }
         if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) continue;
         if (realRoot.empty()) realRoot = finalPath(root);
         const std::wstring target = finalPath(path);

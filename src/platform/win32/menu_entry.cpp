@@ -77,6 +77,22 @@ std::error_code writeShellLink(const std::wstring& path, const std::wstring& tar
 
 }  // namespace
 
+Result<std::wstring> menuEntryPath(const std::wstring& group, const std::wstring& name) {
+    const auto programs = programsFolder();
+    if (!programs) return programs.error();
+    std::wstring folder = *programs;
+    std::wstring level;
+    for (wchar_t c : group + L"\\") {
+        if (c != L'\\' && c != L'/') {
+            level.push_back(c);
+            continue;
+        }
+        if (!level.empty()) folder += L"\\" + level;
+        level.clear();
+    }
+    return folder + L"\\" + name + L".lnk";
+}
+
 Result<std::wstring> createMenuEntry(const std::wstring& group, const std::wstring& name, const std::wstring& target,
                                      const std::wstring& description) {
     const auto programs = programsFolder();
