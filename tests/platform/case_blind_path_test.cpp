@@ -60,9 +60,9 @@ TEST_F(CaseBlindPath, FindsNamesWhateverTheirLetterCase) {
     for (const auto& c : cases) {
         SCOPED_TRACE(platform::wideToUtf8Lossy(c.relative));
         EXPECT_EQ(contentAt(c.relative), c.content);
-        if (!onWindows()) {
-            EXPECT_EQ(*platform::resolveInside(root.path(), c.relative), root.path() + L"/" + c.onDisk);
-        }
+        // Both platforms give the names as the folder holds them.
+        EXPECT_EQ(*platform::resolveInside(root.path(), c.relative),
+                  root.path() + platform::preferredSeparator() + withSeparators(c.onDisk));
     }
 }
 
@@ -76,7 +76,7 @@ TEST_F(CaseBlindPath, KeepsWhatDoesNotExistAsWritten) {
     for (const auto& c : cases) {
         const auto path = platform::resolveInside(root.path(), c[0]);
         ASSERT_TRUE(path) << path.error().message();
-        const std::wstring expected = onWindows() ? withSeparators(c[0]) : c[1];
+        const std::wstring expected = withSeparators(c[1]);
         EXPECT_EQ(*path, expected.empty() ? root.path() : root.path() + platform::preferredSeparator() + expected);
     }
 }
