@@ -33,6 +33,7 @@ int main() {
         say("sign size", std::to_wstring(signSize));
         RuntimeConfigurator configurator(utilities);
         if (configurator.getRole() == kRoleUninstaller) {
+            say("role", L"uninstaller");
             // The page for uninstalling is its boxes; the rest of start-up
             // (silent mode, the single-instance guard) comes with the presenter.
             install::UninstallRoleOptions options;

@@ -64,6 +64,9 @@ class InstallTest(GsmodTest):
         self._saved = dict(os.environ)
         os.environ["GEARSMITHY_REGISTRY"] = self.path("registry.sqlite3")
         os.environ["XDG_DATA_HOME"] = self.path("xdg")
+        if WINE:
+            # Under Wine the registry is the prefix's, shared by every test.
+            subprocess.run(["wine", "reg", "delete", "HKCU\\Software\\Gearsmithy", "/f"], capture_output=True)
         self.game = self.path("game")
         os.makedirs(os.path.join(self.game, "data"))
         os.makedirs(os.path.join(self.game, "models"))
