@@ -4,12 +4,15 @@
  * of its write (GS_KILL_HALF=1) before the process dies by SIGKILL. With
  * GS_KILL_AT=0 nothing dies and the number of calls is written to the file
  * named by GS_KILL_COUNT at exit, and on the next line one letter per call:
- * 'w' for a write (whose half a kill can leave), 'o' for any other. */
+ * 'w' for a write (whose half a kill can leave), 'o' for any other. With
+ * GS_KILL_UNDER set to a folder, only calls on files below it count (the
+ * game folder, say, not the registry database or the log). */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -49,6 +52,26 @@ __attribute__((destructor)) static void report(void) {
     }
 }
 
+/* Whether a call on this path counts: every call unless GS_KILL_UNDER names
+ * a folder, then only those below it. */
+static int pathInScope(const char* path) {
+    const char* under = getenv("GS_KILL_UNDER");
+    if (!under || !*under) return 1;
+    const size_t n = strlen(under);
+    return path && strncmp(path, under, n) == 0 && (path[n] == '/' || path[n] == '\0');
+}
+
+static int fdInScope(int fd) {
+    const char* under = getenv("GS_KILL_UNDER");
+    if (!under || !*under) return 1;
+    char link[64], path[4096];
+    snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t n = readlink(link, path, sizeof path - 1);
+    if (n <= 0) return 0;
+    path[n] = '\0';
+    return pathInScope(path);
+}
+
 static int reached(void) { return reachedCall('o'); }
 static int reachedWrite(void) { return reachedCall('w'); }
 
@@ -56,7 +79,7 @@ static int reachedWrite(void) { return reachedCall('w'); }
 
 ssize_t write(int fd, const void* buffer, size_t count) {
     REAL(write, ssize_t (*)(int, const void*, size_t));
-    if (fd <= 2) return real_write(fd, buffer, count);
+    if (fd <= 2 || !fdInScope(fd)) return real_write(fd, buffer, count);
     if (reachedWrite()) {
         real_write(fd, buffer, count / 2);
         die();
@@ -66,7 +89,7 @@ ssize_t write(int fd, const void* buffer, size_t count) {
 
 ssize_t pwrite64(int fd, const void* buffer, size_t count, off_t offset) {
     REAL(pwrite64, ssize_t (*)(int, const void*, size_t, off_t));
-    if (reachedWrite()) {
+    if (fdInScope(fd) && reachedWrite()) {
         real_pwrite64(fd, buffer, count / 2, offset);
         die();
     }
@@ -75,7 +98,7 @@ ssize_t pwrite64(int fd, const void* buffer, size_t count, off_t offset) {
 
 ssize_t copy_file_range(int in, off_t* inOffset, int out, off_t* outOffset, size_t count, unsigned flags) {
     REAL(copy_file_range, ssize_t (*)(int, off_t*, int, off_t*, size_t, unsigned));
-    if (reachedWrite()) {
+    if (fdInScope(out) && reachedWrite()) {
         real_copy_file_range(in, inOffset, out, outOffset, count / 2, flags);
         die();
     }
@@ -84,24 +107,24 @@ ssize_t copy_file_range(int in, off_t* inOffset, int out, off_t* outOffset, size
 
 int ftruncate(int fd, off_t length) {
     REAL(ftruncate, int (*)(int, off_t));
-    if (reached()) die();
+    if (fdInScope(fd) && reached()) die();
     return real_ftruncate(fd, length);
 }
 
 int fsync(int fd) {
     REAL(fsync, int (*)(int));
-    if (reached()) die();
+    if (fdInScope(fd) && reached()) die();
     return real_fsync(fd);
 }
 
 int rename(const char* from, const char* to) {
     REAL(rename, int (*)(const char*, const char*));
-    if (reached()) die();
+    if ((pathInScope(from) || pathInScope(to)) && reached()) die();
     return real_rename(from, to);
 }
 
 int unlink(const char* path) {
     REAL(unlink, int (*)(const char*));
-    if (reached()) die();
+    if (pathInScope(path) && reached()) die();
     return real_unlink(path);
 }

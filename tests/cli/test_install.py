@@ -212,7 +212,10 @@ class KilledInstallationsAreUndone(InstallTest):
         def run(at, half):
             shutil.rmtree(self.game)
             shutil.copytree(pristine, self.game)
-            env = dict(os.environ, LD_PRELOAD=SHIM, GS_KILL_AT=str(at), GS_KILL_COUNT=self.path("count"))
+            # Only the game folder's files count: the registry and the log
+            # are not what a kill must leave whole.
+            env = dict(os.environ, LD_PRELOAD=SHIM, GS_KILL_AT=str(at), GS_KILL_COUNT=self.path("count"),
+                       GS_KILL_UNDER=os.path.realpath(self.game))
             if half:
                 env["GS_KILL_HALF"] = "1"
             command = [os.environ["GSMOD"], "install", setup, "--install-path", self.game, "--model", "cheetah"]
@@ -272,7 +275,10 @@ class KilledUninstallationsAreUndone(InstallTest):
                 if os.path.exists(registry + leftover):
                     os.remove(registry + leftover)
             shutil.copyfile(self.path("registry-installed"), registry)
-            env = dict(os.environ, LD_PRELOAD=SHIM, GS_KILL_AT=str(at), GS_KILL_COUNT=self.path("count"))
+            # Only the game folder's files count: the registry and the log
+            # are not what a kill must leave whole.
+            env = dict(os.environ, LD_PRELOAD=SHIM, GS_KILL_AT=str(at), GS_KILL_COUNT=self.path("count"),
+                       GS_KILL_UNDER=os.path.realpath(self.game))
             if half:
                 env["GS_KILL_HALF"] = "1"
             return subprocess.run([os.environ["GSMOD"], "uninstall", uninstaller], env=env, capture_output=True,
