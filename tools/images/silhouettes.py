@@ -445,11 +445,11 @@ def draw_weapon(c, accent, shape):
     metal = rgba((206, 208, 216))
     grip = rgba((90, 72, 60))
     if shape == "pistol":
-        c.polygon([(50, 22), (114, 22), (114, 33), (50, 33)], fill=metal)
-        c.polygon([(54, 32), (74, 32), (70, 60), (50, 60), (48, 56)], fill=grip)
-        c.arc(80, 33, 7, 0, 180, fill=metal, width=2)
-        c.rect(54, 25, 108, 27, fill=rgba(accent))
-        c.rect(108, 18, 112, 22, fill=metal)
+        c.rect(40, 18, 124, 32, fill=metal, radius=2)
+        c.polygon([(46, 31), (72, 31), (66, 62), (42, 62), (39, 58)], fill=grip)
+        c.arc(80, 32, 8, 0, 180, fill=metal, width=2.2)
+        c.rect(46, 22, 116, 24.5, fill=rgba(accent))
+        c.rect(116, 14, 120, 18, fill=metal)
     elif shape == "smg":
         c.polygon([(34, 26), (122, 26), (122, 36), (90, 36), (86, 40), (40, 38)], fill=metal)
         c.rect(122, 29, 136, 32, fill=metal)
