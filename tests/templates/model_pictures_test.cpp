@@ -20,7 +20,10 @@ TEST(ModelPictures, EveryModelHasItsPicture) {
         const std::wstring& picture = entry.at(L"imageID");
         SCOPED_TRACE(std::string(picture.begin(), picture.end()));
         EXPECT_TRUE(pictures.insert(picture).second) << "picture shared by two models";
-        ASSERT_TRUE(resources.HasFile(picture));
+        if (!resources.HasFile(picture)) {
+            ADD_FAILURE() << "no such resource";
+            continue;
+        }
         const std::optional<ImageHeader> header = readImageHeader(resources.LoadFile(picture));
         ASSERT_TRUE(header.has_value());
         EXPECT_EQ(header->format, "png");

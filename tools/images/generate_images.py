@@ -14,6 +14,7 @@ changes in the public domain), which permits rendering it into images.
 """
 import argparse
 import os
+import re
 import sys
 
 from PIL import Image, ImageDraw
@@ -120,6 +121,13 @@ def main():
     names = [name.upper() for name, _, _ in written]
     if len(set(names)) != len(names):
         sys.exit("two images share a resource name")
+    # Windows finds a named resource by binary search in a directory the linker
+    # sorted by upper-case name; Wine searches it comparing lower case. Names
+    # holding one of the characters that sort between "Z" and "a" then go
+    # unfound there, so none may hold one.
+    for name in names:
+        if not re.fullmatch(r"[A-Z0-9.-]+", name):
+            sys.exit(f"resource name {name!r}: use only letters, digits, '.' and '-'")
     with open(os.path.join(OUTPUT, "images.list"), "w", encoding="ascii", newline="\n") as target:
         target.write("# The page's images and the model pictures, written by tools/images/generate_images.py.\n")
         for name, relative, _ in written:
