@@ -2,6 +2,7 @@
 
 #include <rapidxml/rapidxml.hpp>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -154,7 +155,7 @@ std::string serialiseUninstallRecord(const UninstallRecord& record) {
 
 UninstallRecord parseUninstallRecord(std::vector<char> text) {
     // The deciphered text ends at its first zero byte (block padding).
-    text.resize(std::strlen(text.data()) < text.size() ? std::strlen(text.data()) : text.size());
+    text.erase(std::find(text.begin(), text.end(), '\0'), text.end());
     text.push_back('\0');
     // The record is two levels deep; anything far deeper is not one.
     if (elementDepth(text) > 8) throw Error("Damaged uninstall package: the record is nested too deeply");

@@ -25,6 +25,9 @@ int main(int argc, char** argv) {
     static TempFolder menuFolder;
     if (platform::setEnvironmentVariable("XDG_DATA_HOME", menuFolder.path())) return 5;
 
+    // No test waits for a person: questions answer no, messages go to stderr.
+    if (platform::setEnvironmentVariable("GS_NO_DIALOGS", L"1")) return 5;
+
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
