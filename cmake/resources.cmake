@@ -3,7 +3,7 @@
 # '#' starts a comment). Names are ASCII and found without regard to case.
 # Windows builds compile the list into RCDATA resources with windres; POSIX
 # builds assemble the files into the executable and register them at start-up
-# (src/platform/posix/embedded_resources.h).
+# (src/platform/posix/embedded_resources.h). A target may take several lists.
 if(WIN32)
   enable_language(RC)
 endif()
@@ -11,6 +11,7 @@ endif()
 function(gs_embed_resources target list_file)
   get_filename_component(list_file ${list_file} ABSOLUTE)
   get_filename_component(base ${list_file} DIRECTORY)
+  get_filename_component(stem ${list_file} NAME_WE)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${list_file})
   file(STRINGS ${list_file} lines)
   set(names)
@@ -35,7 +36,7 @@ function(gs_embed_resources target list_file)
     list(APPEND paths ${path})
   endforeach()
 
-  set(generated ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources)
+  set(generated ${CMAKE_CURRENT_BINARY_DIR}/${target}_${stem}_resources)
   if(WIN32)
     set(text "// Generated from ${list_file}\n")
     foreach(name path IN ZIP_LISTS names paths)
@@ -45,7 +46,7 @@ function(gs_embed_resources target list_file)
     set_source_files_properties(${generated}.rc PROPERTIES OBJECT_DEPENDS "${paths}")
     target_sources(${target} PRIVATE ${generated}.rc)
   else()
-    string(MAKE_C_IDENTIFIER "gs_resource_${target}" prefix)
+    string(MAKE_C_IDENTIFIER "gs_resource_${target}_${stem}" prefix)
     set(assembly "")
     set(declarations "")
     set(table "")

@@ -11,6 +11,8 @@ packages=(
   mingw-w64 g++-mingw-w64-i686-posix wine wine32:i386
   # tests/cli checks the package cipher against Python's cryptography module.
   python3 python3-cryptography
+  # tools/images/generate_images.py, run by hand to redraw the page's images.
+  python3-pil fonts-dejavu-core
 )
 
 if ! dpkg --print-foreign-architectures | grep -qx i386; then

@@ -4,6 +4,8 @@
 
 #include <set>
 
+#include "storage/win_res_storage.h"
+#include "templates/image_header.h"
 #include "templates/template_strings.h"
 
 namespace {
@@ -36,6 +38,56 @@ TEST(TemplateImages, NoTwoImagesShareAResource) {
     std::set<std::wstring> resources;
     for (const auto& [image, resource] : templateImageNames())
         EXPECT_TRUE(resources.insert(resource).second) << "shared resource";
+}
+
+// The program carries every image the table names, in the format its file name
+// says; the images whose size the page's layout fixes have that size.
+TEST(TemplateImages, EveryImageIsCarriedInItsFormatAndSize) {
+    struct Fixed {
+        const wchar_t* image;
+        unsigned width;   // 0: any
+        unsigned height;  // 0: any
+    };
+    const Fixed fixedSizes[] = {
+        {L"background", 1000, 600},  // the whole window
+        {L"bg-scrn", 248, 0},         // the screenshot column
+        {L"bg-img", 168, 108},        // a model picture and its frame
+    };
+    WinResStorage resources;
+    for (const auto& [image, resource] : templateImageNames()) {
+        SCOPED_TRACE(std::string(image.begin(), image.end()));
+        ASSERT_TRUE(resources.HasFile(resource));
+        const std::optional<ImageHeader> header = readImageHeader(resources.LoadFile(resource));
+        ASSERT_TRUE(header.has_value()) << "neither PNG nor JPEG";
+        const bool jpegName = resource.size() > 4 && resource.substr(resource.size() - 4) == L".jpg";
+        EXPECT_EQ(header->format, jpegName ? "jpeg" : "png");
+        EXPECT_GT(header->width, 0u);
+        EXPECT_GT(header->height, 0u);
+        if (image.rfind(L"flag-", 0) == 0) {
+            // The language dialog lines the flags up: one size for all.
+            EXPECT_EQ(header->width, 48u);
+            EXPECT_EQ(header->height, 32u);
+        }
+        for (const Fixed& fixed : fixedSizes) {
+            if (image != fixed.image) continue;
+            if (fixed.width) {
+                EXPECT_EQ(header->width, fixed.width);
+            }
+            if (fixed.height) {
+                EXPECT_EQ(header->height, fixed.height);
+            }
+        }
+    }
+}
+
+TEST(TemplateImages, TheHeaderReaderRefusesWhatIsNoImage) {
+    const std::vector<std::vector<char>> refused = {
+        {},
+        {'\x89', 'P', 'N', 'G'},                                          // cut short
+        std::vector<char>(24, 'x'),                                        // no signature
+        {'\xFF', '\xD8', '\xFF', '\xDA', '\x00', '\x02', '\xFF', '\xD9'},  // JPEG without a frame header
+    };
+    for (const std::vector<char>& bytes : refused) EXPECT_FALSE(readImageHeader(bytes).has_value());
 }
 
 }  // namespace
