@@ -1,41 +1,80 @@
 #!/usr/bin/env bash
-# The main job on a sample mod: pack it, look inside, make a self-contained
-# installer of it and run that installer, which finds its package and role.
+# The main job on a demo: a small game folder (the stock data files, a
+# gta3.img built by gsmod img, a stand-in gta_sa.exe), a vehicle mod packed
+# into a self-contained setup with gsmod attach, then the installation.
+#   ./run.sh            the setup's page when it can be shown, else its URL
+#   ./run.sh --silent   install and uninstall without a page, with a summary
 set -euo pipefail
 cd "$(dirname "$0")"
+mode=${1:-}
 ./scripts/setup.sh
 cmake --preset native >/dev/null
 cmake --build --preset native --target gsmod gearsmithy >/dev/null
 gsmod=$PWD/build/native/tools/gsmod/gsmod
 installer=$PWD/build/native/src/app/gearsmithy
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mod=$work/mod
-mkdir -p "$mod/shots"
-cp tests/fixtures/description_full.xml "$mod/description.xml"
-head -c 300000 /dev/urandom >"$mod/admiral.dff"
-head -c 200000 /dev/urandom >"$mod/admiral.txd"
-printf 'Admiral Classic\n' >"$mod/readme.txt"
-printf 'front' >"$mod/shots/front.jpg"
-printf 'side' >"$mod/side.png"
+demo=$PWD/build/demo
+rm -rf "$demo"
+game="$demo/GTA San Andreas"
+mod=$demo/mod
+mkdir -p "$game/data" "$game/models" "$mod/shots"
+export GEARSMITHY_REGISTRY=$demo/registry.sqlite3 XDG_DATA_HOME=$demo/menu
+
+# The game: its four vehicle files as shipped, an archive of stock models.
+printf 'stand-in for the game executable\n' >"$game/gta_sa.exe"
+cp tests/gamedata/fixtures/{vehicles.ide,handling.cfg,carcols.dat,carmods.dat} "$game/data/"
+"$gsmod" img new "$game/models/gta3.img" --room 8 >/dev/null
+for model in admiral cheetah infernus; do
+  for kind in dff txd; do
+    head -c $((40000 + RANDOM)) /dev/urandom >"$demo/$model.$kind"
+    "$gsmod" img add "$game/models/gta3.img" "$demo/$model.$kind" >/dev/null
+  done
+done
+
+# The mod: its description (texts in several languages, line edits of all
+# four vehicle files), a model, a texture, a readme and three screenshots.
+cp demo/mod/description.xml demo/mod/readme.txt "$mod/"
+head -c 700000 /dev/urandom >"$mod/admiral.dff"
+head -c 500000 /dev/urandom >"$mod/admiral.txd"
+cp src/templates/images/background.jpg "$mod/shots/front.jpg"
+cp src/templates/images/models/admiral.png "$mod/shots/side.png"
+cp src/templates/images/models/cheetah.png "$mod/shots/rear.png"
 
 step() { printf '\n$ %s\n' "$*"; }
-step gsmod pack mod -o admiral.gsrc
-"$gsmod" pack "$mod" -o "$work/admiral.gsrc"
-step gsmod ls admiral.gsrc
-"$gsmod" ls "$work/admiral.gsrc"
-step gsmod verify admiral.gsrc
-"$gsmod" verify "$work/admiral.gsrc"
-step gsmod describe admiral.gsrc --language ru
-"$gsmod" describe "$work/admiral.gsrc" --language ru
-step gsmod img new gta3.img --room 100, then add the model and list it
-"$gsmod" img new "$work/gta3.img" --room 100
-"$gsmod" img add "$work/gta3.img" "$mod/admiral.dff"
-"$gsmod" img add "$work/gta3.img" "$mod/admiral.txd"
-"$gsmod" img ls "$work/gta3.img"
-step gsmod attach gearsmithy admiral.gsrc -o setup.exe
-"$gsmod" attach "$installer" "$work/admiral.gsrc" -o "$work/setup.exe"
-chmod +x "$work/setup.exe"
-step ./setup.exe
-(cd "$work" && ./setup.exe)
+step gsmod pack mod -o admiral-sunset.gsrc
+"$gsmod" pack "$mod" -o "$demo/admiral-sunset.gsrc"
+"$gsmod" verify "$demo/admiral-sunset.gsrc"
+step gsmod attach gearsmithy admiral-sunset.gsrc -o admiral-sunset-setup.exe
+"$gsmod" attach "$installer" "$demo/admiral-sunset.gsrc" -o "$demo/admiral-sunset-setup.exe"
+chmod +x "$demo/admiral-sunset-setup.exe"
+cp -r "$game" "$demo/stock"
+
+if [[ $mode != --silent ]]; then
+  step ./admiral-sunset-setup.exe
+  exec "$demo/admiral-sunset-setup.exe"
+fi
+
+step gsmod install admiral-sunset-setup.exe --install-path "GTA San Andreas" --model cheetah
+"$gsmod" install "$demo/admiral-sunset-setup.exe" --install-path "$game" --model cheetah
+step what changed
+"$gsmod" img ls "$game/models/gta3.img" | sort >"$demo/after.txt"
+"$gsmod" img ls "$demo/stock/models/gta3.img" | sort >"$demo/before.txt"
+diff "$demo/before.txt" "$demo/after.txt" | sed -n 's/^[<>]/  &/p' || true
+for file in vehicles.ide handling.cfg carcols.dat carmods.dat; do
+  diff "$demo/stock/data/$file" "$game/data/$file" | sed -n "s/^[<>]/  $file &/p" || true
+done
+find "$game" -newer "$demo/stock/gta_sa.exe" -type f | sed "s|$demo/|  new: |"
+
+uninstaller=$(find "$game/Gearsmithy uninstallers" -type f -name 'uninstall-*' | head -1)
+step gsmod uninstall "${uninstaller#"$demo/"}"
+"$gsmod" uninstall "$uninstaller"
+step the game folder compared with its copy from before
+"$gsmod" img ls "$game/models/gta3.img" | cut -f1 | sort >"$demo/names-after.txt"
+"$gsmod" img ls "$demo/stock/models/gta3.img" | cut -f1 | sort >"$demo/names-before.txt"
+cmp "$demo/names-before.txt" "$demo/names-after.txt"
+for entry in $(cat "$demo/names-before.txt"); do
+  "$gsmod" img extract "$game/models/gta3.img" "$entry" "$demo/a.bin"
+  "$gsmod" img extract "$demo/stock/models/gta3.img" "$entry" "$demo/b.bin"
+  cmp -s "$demo/a.bin" "$demo/b.bin" || { echo "  $entry differs"; exit 1; }
+done
+diff -r --exclude=gta3.img "$demo/stock" "$game" && echo "  every file as it was; every archive entry holds its old bytes"

@@ -168,7 +168,8 @@ bool Installer::runAutomatic() {
     return true;
 }
 
-void Installer::createMissingFolders(const std::wstring& relativeFolder, RunJournal& journal) {
+void Installer::createMissingFolders(const std::wstring& relativeFolder, RunJournal& journal,
+                                     UninstallerPackageBuilder* builder) {
     if (relativeFolder.empty()) return;
     std::wstring partial;
     size_t start = 0;
@@ -184,6 +185,7 @@ void Installer::createMissingFolders(const std::wstring& relativeFolder, RunJour
         if (*kind != platform::FileKind::None) throw Error("Can't create a desired folder: " + utf8(partial) + " is a file");
         journal.creatingFolder(*full);
         require(platform::createDirectory(*full, platform::ExistingFolder::Refuse), "Can't create a desired folder");
+        if (builder) builder->addFolder(partial);
         (void)platform::flushDirectory(platform::parentFolder(*full));
     }
 }
@@ -239,7 +241,7 @@ void Installer::installArchive(const InstallationPlan& plan, const PlannedArchiv
 void Installer::installLooseFile(const PlannedFile& file, RunJournal& journal, UninstallerPackageBuilder& builder,
                                  unsigned percentage) {
     report(percentage, progressText(context_.language, ProgressText::InstallingFile) + file.target.path);
-    createMissingFolders(parentOf(file.target.path), journal);
+    createMissingFolders(parentOf(file.target.path), journal, &builder);
     if (file.exists) {
         const std::wstring backup = journal.backupPathFor(file.fullPath);
         journal.movingAside(file.fullPath, backup);

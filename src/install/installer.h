@@ -65,7 +65,10 @@ private:
                           unsigned percentage);
     void editConfigurationFile(const PlannedEdits& edits, RunJournal& journal,
                                const std::shared_ptr<UninstallerPackageBuilder>& builder, unsigned percentage);
-    void createMissingFolders(const std::wstring& relativeFolder, RunJournal& journal);
+    // Creates the folder's missing parts, each announced first; `builder`
+    // (when given) records them for the uninstaller.
+    void createMissingFolders(const std::wstring& relativeFolder, RunJournal& journal,
+                              UninstallerPackageBuilder* builder = nullptr);
     void putUninstallerInPlace(const std::wstring& packagePath, RunJournal& journal);
     void finishAfterCommit(const InstallationPlan& plan);
 

@@ -71,6 +71,10 @@ void UninstallerPackageBuilder::addFile(const std::wstring& relativePath, bool r
     record_.files.push_back({relativePath, replaced, digestText(digestLeft)});
 }
 
+void UninstallerPackageBuilder::addFolder(const std::wstring& relativePath) {
+    record_.files.push_back({relativePath, false, {}, true});
+}
+
 void UninstallerPackageBuilder::addString(const LineEditRecord& edit) {
     InstallLog::write(edit.current + " ==> " + edit.old);
     record_.lines.push_back({relative(edit.path), edit.current, edit.old, edit.written, edit.added});

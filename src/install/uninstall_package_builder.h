@@ -37,6 +37,8 @@ public:
     // Records a file put in place: `replaced` when its old bytes were saved
     // as the chunk named by `relativePath` (written just before).
     void addFile(const std::wstring& relativePath, bool replaced, const Sha1::Digest& digestLeft);
+    // Records a folder the installation created for its files.
+    void addFolder(const std::wstring& relativePath);
     // Records a line edit (the editors call it); the path is made relative.
     void addString(const LineEditRecord& record) override;
 

@@ -142,7 +142,8 @@ std::string serialiseUninstallRecord(const UninstallRecord& record) {
                       "/>\n";
     xml += "<files" + attribute("count", std::to_string(record.files.size())) + ">\n";
     for (const UninstallFile& file : record.files)
-        xml += "  <file" + attribute("path", utf8(file.path)) + attribute("mode", file.replaced ? "replace" : "delete") +
+        xml += "  <file" + attribute("path", utf8(file.path)) +
+               attribute("mode", file.folder ? "folder" : file.replaced ? "replace" : "delete") +
                attribute("digest", file.digest) + "/>\n";
     xml += "</files>\n<strings" + attribute("count", std::to_string(record.lines.size())) + ">\n";
     for (const UninstallLine& line : record.lines)
@@ -190,8 +191,10 @@ UninstallRecord parseUninstallRecord(std::vector<char> text) {
         file.path = h.format >= 2 ? relativePath(requiredAttribute(node, "path"))
                                   : platform::utf8ToWideLossy(requiredAttribute(node, "path"));
         const std::string mode = requiredAttribute(node, "mode");
-        if (mode != "replace" && mode != "delete") throw Error("Damaged uninstall package: unknown mode " + mode);
+        if (mode != "replace" && mode != "delete" && (mode != "folder" || h.format < 2))
+            throw Error("Damaged uninstall package: unknown mode " + mode);
         file.replaced = mode == "replace";
+        file.folder = mode == "folder";
         if (h.format >= 2) file.digest = requiredAttribute(node, "digest");
         record.files.push_back(std::move(file));
     }

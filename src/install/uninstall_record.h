@@ -28,6 +28,7 @@ struct UninstallFile {
     std::wstring path;   // relative target ("models\gta3.img\cheetah.dff")
     bool replaced = false;  // true: the old bytes are the chunk named by `path`; false: the file was new
     std::string digest;  // SHA-1 (hex) of what the installation left there
+    bool folder = false;  // a folder the installation created (mode "folder"): removed when left empty
 };
 
 struct UninstallLine {

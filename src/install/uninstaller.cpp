@@ -110,6 +110,7 @@ Uninstaller::Uninstaller(const std::wstring& uninstallerPath)
     // Every replaced file's old bytes must be there before anything changes.
     for (UninstallFile& file : record_.files) {
         file.path = relativeOf(record_.header, file.path);
+        if (file.folder) continue;
         if (file.replaced && !package_->chunkSize(utf8(file.path)) && record_.header.format >= 2)
             throw Error("Damaged uninstall package: the saved copy of " + utf8(file.path) + " is missing");
     }
@@ -145,6 +146,7 @@ std::vector<std::string> Uninstaller::changesSinceInstallation() {
     const std::wstring root = gameFolder();
     std::map<std::wstring, std::unique_ptr<GtaIMG2>> archives;
     for (const UninstallFile& file : record_.files) {
+        if (file.folder) continue;
         const Target target = classify(file.path);
         const std::string shown = utf8(file.path);
         if (target.inArchive()) {
@@ -224,7 +226,9 @@ void Uninstaller::run() {
         InstallLog::write("Uninstalling by force over these changes:\n" + text);
     }
 
-    const size_t total = record_.lines.size() + record_.files.size();
+    const size_t total = record_.lines.size() + static_cast<size_t>(std::count_if(
+                                                    record_.files.begin(), record_.files.end(),
+                                                    [](const UninstallFile& file) { return !file.folder; }));
     size_t done = 0;
     auto step = [&](ProgressText text, const std::wstring& path) {
         ++done;
@@ -281,6 +285,7 @@ void Uninstaller::run() {
         // Files, newest first; each archive opened once, under an undo file.
         std::map<std::wstring, std::unique_ptr<GtaIMG2>> archives;
         for (auto file = record_.files.rbegin(); file != record_.files.rend(); ++file) {
+            if (file->folder) continue;  // removed after the commit, once emptied
             const Target target = classify(file->path);
             const std::string chunk = utf8(file->path);
             step(ProgressText::RestoringFile, file->path);
@@ -345,6 +350,15 @@ void Uninstaller::run() {
         throw;
     }
 
+    // Folders the installation created go when nothing else is in them.
+    for (auto file = record_.files.rbegin(); file != record_.files.rend(); ++file) {
+        if (!file->folder) continue;
+        const auto full = platform::resolveInside(root, file->path);
+        if (!full) continue;
+        const auto entries = platform::listDirectory(*full);
+        if (entries && entries->empty() && platform::removeDirectory(*full))
+            warnings_.push_back("The folder " + utf8(file->path) + " could not be removed");
+    }
     // The mod's record goes through the hook every uninstallation runs.
     try {
         HookRecord hook;

@@ -91,14 +91,17 @@ TEST_F(UninstallerTest, InstallThenUninstallLeavesTheGameAsItWas) {
     EXPECT_FALSE(platform::exists(*menuEntry));
 }
 
-// A line the installation added is removed again, and archives rebuilt after
-// the installation (their directories full) get their entries back.
+// A line the installation added is removed again, archives rebuilt after the
+// installation (their directories full) get their entries back, and folders
+// it created go.
 TEST_F(UninstallerTest, AddedLinesAndRebuiltArchivesAreRevertedToo) {
     const auto before = state();
     ModSpec mod = testgame::admiralMod();
     // The bus has no line in carmods.dat: the editor adds one.
     mod.edits.push_back({"data\\carmods.dat", "SEARCH_LINE_STARTING_WITH", "LINE_REPLACE", "admiral", "admiral, nto_b_l"});
     mod.files.push_back({"extra.dff", "models\\gta3.img\\admiral_extra.dff", std::string(3000, 'E')});
+    // Folders the installation creates go with their files.
+    mod.files.push_back({"notes.txt", "modloader\\admiral\\notes.txt", "notes"});
     const std::wstring path = install(mod, L"bus", L"setup.exe", true);
     install::Uninstaller uninstaller(path);
     const auto& lines = uninstaller.record().lines;
