@@ -131,7 +131,7 @@ std::optional<PageSite::Page> PageWindow::page() {
     std::lock_guard lock(mutex_);
     if (!html_) return std::nullopt;
     const std::string prefix = server_.prefix();
-    return Page{preparePage(*html_, prefix, prefix + kRuntimeScriptName, document_), document_};
+    return Page{preparePage(*html_, prefix + "r/", prefix + kRuntimeScriptName, document_), document_};
 }
 
 PageSite::ResourceState PageWindow::resource(const std::string& url, Resource& out) {

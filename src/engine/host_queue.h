@@ -24,7 +24,9 @@ public:
     std::optional<T> call(std::function<T()> work) {
         auto promise = std::make_shared<std::promise<T>>();
         auto answer = promise->get_future();
-        if (!post([promise, work = std::move(work)] { promise->set_value(work()); })) return std::nullopt;
+        // The task holds the only reference: dropping it unrun breaks the promise.
+        if (!post([promise = std::move(promise), work = std::move(work)] { promise->set_value(work()); }))
+            return std::nullopt;
         try {
             return answer.get();
         } catch (const std::future_error&) {

@@ -74,8 +74,9 @@ void PageServer::route() {
     server.new_task_queue = [] { return new httplib::ThreadPool(16); };
 
     server.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
-        const RequestFacts facts{request.method, request.path, request.get_header_value("Host"),
-                                 request.get_header_value("Origin")};
+        const std::string host = request.get_header_value("Host");
+        const std::string origin = request.get_header_value("Origin");
+        const RequestFacts facts{request.method, request.path, host, origin};
         switch (security_->check(facts)) {
             case Refusal::None: return httplib::Server::HandlerResponse::Unhandled;
             case Refusal::ForeignHost: refuse(response, 403, "foreign host"); break;
