@@ -69,20 +69,36 @@ struct Headers {
 // Bounds-checked access to the mapped image by relative address.
 class MappedImage {
 public:
-    MappedImage(uint8_t* base, uint32_t size) : base_(base), size_(size) {}
-    bool holds(uint64_t rva, uint64_t length) const { return rva <= size_ && length <= size_ - rva; }
+    using Ranges = std::vector<std::pair<uint32_t, uint32_t>>;
+    MappedImage(uint8_t* base, uint32_t size, const Ranges* unreadable = nullptr)
+        : base_(base), size_(size), unreadable_(unreadable) {}
+    bool holds(uint64_t rva, uint64_t length) const {
+        return rva <= size_ && length <= size_ - rva && readableUpTo(rva) - rva >= length;
+    }
     uint8_t* at(uint32_t rva) const { return base_ + rva; }
-    // The NUL-terminated name at rva, or null when it runs off the image.
+    // The NUL-terminated name at rva, or null when it runs off what can be read.
     const char* name(uint32_t rva) const {
         if (rva >= size_) return nullptr;
-        const void* end = std::memchr(base_ + rva, 0, size_ - rva);
+        const void* end = std::memchr(base_ + rva, 0, readableUpTo(rva) - rva);
         return end ? reinterpret_cast<const char*>(base_ + rva) : nullptr;
     }
     uint32_t size() const { return size_; }
 
 private:
+    // Where the readable memory from rva ends.
+    uint64_t readableUpTo(uint64_t rva) const {
+        uint64_t end = size_;
+        if (unreadable_)
+            for (const auto& [start, length] : *unreadable_) {
+                if (rva >= start && rva < uint64_t{start} + length) return rva;
+                if (start > rva) end = std::min<uint64_t>(end, start);
+            }
+        return end;
+    }
+
     uint8_t* base_;
     uint32_t size_;
+    const Ranges* unreadable_;
 };
 
 LoadError readHeaders(const uint8_t* data, size_t size, Headers& h) {
@@ -393,9 +409,16 @@ private:
         if (group.characteristics & kSectionDiscardable) {
             if (group.address == group.pageAddress &&
                 (group.last || h_.sectionAlignment == hooks_.pageSize || size % hooks_.pageSize == 0))
+            {
                 hooks_.release(base_ + group.address, static_cast<size_t>(size), kMemDecommit, hooks_.user);
+                module_->unreadable.emplace_back(static_cast<uint32_t>(group.address),
+                                                 static_cast<uint32_t>(alignUp(size, hooks_.pageSize)));
+            }
             return LoadError::None;
         }
+        if (!(group.characteristics & (kSectionRead | kSectionExecute)))
+            module_->unreadable.emplace_back(static_cast<uint32_t>(group.pageAddress),
+                                             static_cast<uint32_t>(size + group.address - group.pageAddress));
         if (!hooks_.protect(base_ + group.address, static_cast<size_t>(size), protectionOf(group.characteristics),
                             hooks_.user))
             return LoadError::BadFormat;
@@ -467,7 +490,8 @@ ModuleImage* mapModuleImage(const uint8_t* data, size_t size, const LoaderHooks&
 uintptr_t findModuleExport(const ModuleImage* module, const char* name, LoadError& error) {
     error = LoadError::ProcedureNotFound;
     if (!module || !name) return 0;
-    const MappedImage image(module->codeBase, module->imageSize);
+    const MappedImage image(module->codeBase, module->imageSize, &module->unreadable);
+    if (!image.holds(static_cast<uint64_t>(module->headers - module->codeBase), kNtHeadersSize)) return 0;
     const uint8_t* nt = module->headers;
     const uint32_t directoryCount = std::min<uint32_t>(read32(nt + 24 + 92), 16);
     if (directoryCount <= kExport) return 0;

@@ -80,6 +80,8 @@ struct ModuleImage {
     size_t pageSize = 0;
     uint32_t imageSize = 0;
     std::vector<uintptr_t> tlsCallbacks;
+    // Ranges (RVA, size) decommitted or left without read access: never read.
+    std::vector<std::pair<uint32_t, uint32_t>> unreadable;
     uintptr_t entryPoint = 0;  // a DLL's, 0 when it has none
 };
 
