@@ -11,6 +11,9 @@
 
 #include "platform/file_system.h"
 
+// The shell's macro would rename IShellDispatch2's method.
+#undef ShellExecute
+
 namespace platform {
 namespace {
 
