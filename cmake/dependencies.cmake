@@ -59,7 +59,10 @@ else()
   target_link_libraries(gs_tinyxml2 INTERFACE tinyxml2::tinyxml2)
   find_package(nlohmann_json REQUIRED)
   target_link_libraries(gs_json INTERFACE nlohmann_json::nlohmann_json)
-  find_library(GS_HTTPLIB_LIBRARY cpp-httplib REQUIRED)
+  # The shared library was built with the options its pkg-config file names;
+  # code compiled without them would see other class layouts.
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(GS_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
   find_package(Threads REQUIRED)
-  target_link_libraries(gs_httplib INTERFACE ${GS_HTTPLIB_LIBRARY} Threads::Threads)
+  target_link_libraries(gs_httplib INTERFACE PkgConfig::GS_HTTPLIB Threads::Threads)
 endif()

@@ -7,7 +7,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev time
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libtinyxml2-dev librapidxml-dev libsqlite3-dev libssl-dev nlohmann-json3-dev libcpp-httplib-dev patch
+  libtinyxml2-dev librapidxml-dev libsqlite3-dev libssl-dev nlohmann-json3-dev libcpp-httplib-dev pkg-config patch
   mingw-w64 g++-mingw-w64-i686-posix wine wine32:i386
   # tests/cli checks the package cipher against Python's cryptography module.
   python3 python3-cryptography

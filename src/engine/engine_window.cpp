@@ -71,11 +71,11 @@ void PageWindow::dataReady(const std::string& uri, std::string bytes) {
     preloaded_[uri] = std::move(bytes);
 }
 
-void PageWindow::callPage(const std::string& name, Json args) {
-    Json call = Json::object();
-    call["name"] = name;
-    call["args"] = std::move(args);
-    events_.push("call", encodeForPage(call));
+void PageWindow::callPage(const std::string& name, const Json& args) {
+    std::string data = "{\"name\":" + encodeForPage(Json(name)) + ",\"args\":";
+    appendForPage(args, data);
+    data += '}';
+    events_.push("call", std::move(data));
 }
 
 bool PageWindow::runLoop() {

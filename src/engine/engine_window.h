@@ -41,7 +41,7 @@ public:
     void setCallback(EngineHostCallback callback, void* parameter);
     bool loadHtml(std::string html);
     void dataReady(const std::string& uri, std::string bytes);
-    void callPage(const std::string& name, Json args);
+    void callPage(const std::string& name, const Json& args);
     // False when the loop ran already.
     bool runLoop();
     void close();

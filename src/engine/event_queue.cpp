@@ -9,7 +9,8 @@ uint64_t EventQueue::push(std::string name, std::string data) {
     {
         std::lock_guard lock(mutex_);
         number = ++last_;
-        events_.push_back({number, std::move(name), std::move(data)});
+        std::string wire = "id: " + std::to_string(number) + "\nevent: " + name + "\ndata: " + data + "\n\n";
+        events_.push_back({number, std::move(name), std::move(data), std::move(wire)});
     }
     changed_.notify_all();
     return number;
@@ -25,6 +26,19 @@ std::vector<PageEvent> EventQueue::after(uint64_t after, std::chrono::millisecon
                                [](const PageEvent& event, uint64_t number) { return event.number < number; });
     out.assign(it, events_.end());
     return out;
+}
+
+uint64_t EventQueue::collect(uint64_t after, std::chrono::milliseconds wait, std::string& out) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, wait, [&] { return stopped_ || last_ > after; });
+    if (stopped_) return after;
+    auto it = std::lower_bound(events_.begin(), events_.end(), after + 1,
+                               [](const PageEvent& event, uint64_t number) { return event.number < number; });
+    for (; it != events_.end(); ++it) {
+        out += it->wire;
+        after = it->number;
+    }
+    return after;
 }
 
 void EventQueue::startDocument() {

@@ -16,6 +16,7 @@ struct PageEvent {
     uint64_t number;
     std::string name;  // "call" or "reload"
     std::string data;  // JSON text
+    std::string wire;  // the event as the stream sends it
 };
 
 class EventQueue {
@@ -25,6 +26,9 @@ public:
     // The events numbered above `after`, waiting up to `wait` for one when
     // there is none yet. Empty when the wait ran out or the queue stopped.
     std::vector<PageEvent> after(uint64_t after, std::chrono::milliseconds wait);
+    // The same for the stream: appends the events' wire text to `out` and
+    // returns the last number sent (`after` when none).
+    uint64_t collect(uint64_t after, std::chrono::milliseconds wait, std::string& out);
     // A new document starts: its page must not see the old document's calls.
     // Numbers go on rising, so no page mistakes a new call for one it saw.
     void startDocument();

@@ -84,7 +84,7 @@ int ENGINE_CALL callPage(EngineWindow* window, const char* name, uint32_t argc, 
         [&] {
             Json args = Json::array();
             for (uint32_t i = 0; i < argc; ++i) args.push_back(valueToJson(argv[i]));
-            page->callPage(name, std::move(args));
+            page->callPage(name, args);
             return 1;
         },
         0);

@@ -45,6 +45,9 @@ std::error_code PageServer::start() {
     auto secret = PageSecurity::makeSecret();
     if (!secret) return secret.error();
     server_ = std::make_unique<httplib::Server>();
+    // Small answers go out at once instead of waiting for the peer's
+    // acknowledgement; set before the socket is made.
+    server_->set_tcp_nodelay(true);
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0) return std::make_error_code(std::errc::address_not_available);
     security_ = std::make_unique<PageSecurity>(*secret, port_);
@@ -128,11 +131,7 @@ void PageServer::route() {
                     sink.done();
                     return true;
                 }
-                for (auto& event : events_.after(last, kHeartbeat)) {
-                    text += "id: " + std::to_string(event.number) + "\nevent: " + event.name + "\ndata: " + event.data +
-                            "\n\n";
-                    last = event.number;
-                }
+                last = events_.collect(last, kHeartbeat, text);
                 if (events_.stopped()) {
                     sink.done();
                     return true;

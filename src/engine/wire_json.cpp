@@ -8,24 +8,6 @@ namespace {
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr char kBytesKey[] = "$bytes";
 
-Json toWire(const Json& value) {
-    switch (value.type()) {
-        case Json::value_t::discarded: return nullptr;
-        case Json::value_t::binary: return Json{{kBytesKey, encodeBase64(value.get_binary())}};
-        case Json::value_t::array: {
-            Json out = Json::array();
-            for (const auto& element : value) out.push_back(toWire(element));
-            return out;
-        }
-        case Json::value_t::object: {
-            Json out = Json::object();
-            for (auto it = value.begin(); it != value.end(); ++it) out[it.key()] = toWire(it.value());
-            return out;
-        }
-        default: return value;
-    }
-}
-
 bool fromWire(Json& value) {
     if (value.is_object()) {
         if (value.size() == 1 && value.contains(kBytesKey)) {
@@ -49,9 +31,53 @@ bool fromWire(Json& value) {
 
 }  // namespace
 
+void appendForPage(const Json& value, std::string& out) {
+    switch (value.type()) {
+        case Json::value_t::discarded:
+        case Json::value_t::null: out += "null"; return;
+        case Json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; return;
+        case Json::value_t::number_integer: out += std::to_string(value.get<int64_t>()); return;
+        case Json::value_t::number_unsigned: out += std::to_string(value.get<uint64_t>()); return;
+        case Json::value_t::binary:
+            out += "{\"$bytes\":\"";
+            out += encodeBase64(value.get_binary());
+            out += "\"}";
+            return;
+        case Json::value_t::array: {
+            out += '[';
+            bool first = true;
+            for (const auto& element : value) {
+                if (!first) out += ',';
+                first = false;
+                appendForPage(element, out);
+            }
+            out += ']';
+            return;
+        }
+        case Json::value_t::object: {
+            out += '{';
+            bool first = true;
+            for (auto it = value.begin(); it != value.end(); ++it) {
+                if (!first) out += ',';
+                first = false;
+                out += Json(it.key()).dump(-1, ' ', false, Json::error_handler_t::replace);
+                out += ':';
+                appendForPage(it.value(), out);
+            }
+            out += '}';
+            return;
+        }
+        default:
+            // Strings and fractions in nlohmann's own form; text the page did
+            // not send as UTF-8 must not stop the stream.
+            out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    }
+}
+
 std::string encodeForPage(const Json& value) {
-    // Text the page did not send as UTF-8 must not stop the stream.
-    return toWire(value).dump(-1, ' ', false, Json::error_handler_t::replace);
+    std::string out;
+    appendForPage(value, out);
+    return out;
 }
 
 std::optional<Json> decodeFromPage(Json value) {
