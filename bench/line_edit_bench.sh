@@ -3,14 +3,15 @@
 # line and save it, versus `sed -n p` of the same file into another file, in
 # the same run. Sizes 10, 20 and 40 MiB show whether time grows linearly.
 # Goal: at most 2x sed at 10 MiB.
-# Environment: GS_BENCH_SIZES (sizes in MiB, "10 20 40"), GS_BENCH_RUNS (5).
+# Environment: GS_BENCH_SIZES (sizes in MiB, "10 20 40"), GS_BENCH_RUNS (5),
+# GS_BENCH_DIR (where the scratch folder goes, removed after: build/native).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 SIZES=${GS_BENCH_SIZES:-10 20 40}
 RUNS=${GS_BENCH_RUNS:-5}
 cmake --preset native >/dev/null && cmake --build --preset native --target line_edit_bench >/dev/null
 bench=$PWD/build/native/bench/line_edit_bench
-work=$(mktemp -d)
+work=$(mktemp -d "${GS_BENCH_DIR:-$PWD/build/native}/gs-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
 # A vehicles.ide-like file of unique CR LF lines, `mib` MiB long.

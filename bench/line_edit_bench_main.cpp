@@ -18,6 +18,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "line not found\n");
         return 1;
     }
-    if (!strings.file().Open(platform::utf8ToWideLossy(argv[2]), 1) || !strings.save()) return 1;
+    if (!strings.file().Open(platform::utf8ToWideLossy(argv[2]), FileOpenMode::kWrite) || !strings.save()) return 1;
     return 0;
 }

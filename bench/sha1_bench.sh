@@ -2,7 +2,8 @@
 # Validating a 512 MiB package with `gsmod verify` against `openssl sha1` and
 # `sha1sum` of the same file, in the same run. Then the portable SHA-1 engine
 # alone against sha1sum, for processors without the SHA extensions.
-# Environment: GS_BENCH_MIB (package size, 512), RUNS (5), BENCH_DIR (/tmp).
+# Environment: GS_BENCH_MIB (package size, 512), GS_BENCH_RUNS (5),
+# GS_BENCH_DIR (where the scratch folder goes, removed after: build/native).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 MIB=${GS_BENCH_MIB:-512}
@@ -10,7 +11,7 @@ cmake --preset native >/dev/null && cmake --build --preset native --target gsmod
 gsmod=$PWD/build/native/tools/gsmod/gsmod
 sha1_engine=$PWD/build/native/bench/sha1_engine
 
-work=$(mktemp -d "${BENCH_DIR:-/tmp}/gs-bench-XXXXXX")
+work=$(mktemp -d "${GS_BENCH_DIR:-$PWD/build/native}/gs-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/mod"
 head -c $((MIB * 1024 * 1024)) /dev/urandom >"$work/mod/big.img"
@@ -22,7 +23,7 @@ rm "$work/mod/big.img"
 "$gsmod" verify "$work/package.gsrc" >/dev/null
 
 grep -qw sha_ni /proc/cpuinfo && echo "processor: SHA extensions present" || echo "processor: no SHA extensions"
-runs=${RUNS:-5}
+runs=${GS_BENCH_RUNS:-5}
 python3 bench/compare.py --runs "$runs" "gsmod verify $MIB MiB vs openssl sha1" \
   "$gsmod verify $work/package.gsrc" "openssl sha1 $work/package.gsrc"
 python3 bench/compare.py --runs "$runs" "gsmod verify $MIB MiB vs sha1sum" \

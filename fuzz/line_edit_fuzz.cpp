@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::list<std::string> lines = strings.lines();
         // Saving needs a file; loading it again goes through the file reader.
         const std::wstring& path = fuzzScratchPath();
-        if (!strings.file().Open(path, 1) || !strings.save()) std::abort();
+        if (!strings.file().Open(path, FileOpenMode::kWrite) || !strings.save()) std::abort();
         if (!strings.load(path) || strings.lines() != lines) std::abort();
 
         try {

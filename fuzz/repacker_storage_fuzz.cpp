@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();
 
     // The file reader finds the same table.
-    auto storage = std::make_shared<RepackerStorage>(writeFuzzInput(data, size), 0, kSign);
+    auto storage = std::make_shared<RepackerStorage>(writeFuzzInput(data, size), FileOpenMode::kRead, kSign);
     if (storage->Records() != table->records || storage->Reserved() != table->reserved) std::abort();
     try {
         std::vector<std::wstring> names;

@@ -39,7 +39,7 @@ uint32_t ApplicationUtilitiesInstance::ExecutableSignSize() {
 }
 
 bool ApplicationUtilitiesInstance::ExecutableHoldsPackage() {
-    auto own = std::make_shared<RepackerStorage>(ExecutablePath(), 0, ExecutableSignSize());
+    auto own = std::make_shared<RepackerStorage>(ExecutablePath(), FileOpenMode::kRead, ExecutableSignSize());
     return own->HasChunk(L"CFG");
 }
 

@@ -10,6 +10,8 @@
 #include "app/runtime_configurator.h"
 #include "description/xml_data.h"
 #include "install/game_data.h"
+#include "install/uninstall_role.h"
+#include "system/system_utilities.h"
 #include "platform/console.h"
 #include "platform/text_encoding.h"
 #include "storage/common_storage.h"
@@ -30,7 +32,16 @@ int main() {
         say("package", package);
         say("sign size", std::to_wstring(signSize));
         RuntimeConfigurator configurator(utilities);
-        say("role", configurator.getRole() == kRoleUninstaller ? L"uninstaller" : L"installer");
+        if (configurator.getRole() == kRoleUninstaller) {
+            say("role", L"uninstaller");
+            // The page for uninstalling is its boxes; the rest of start-up
+            // (silent mode, the single-instance guard) comes with the presenter.
+            install::UninstallRoleOptions options;
+            options.runningProgram = true;
+            install::runUninstallRole(SystemUtilities::getExecutablePath(), options);
+            return 0;
+        }
+        say("role", L"installer");
         XMLData description(CommonStorage(package, signSize).ReadDecryptedChunk(L"CFG"));
         say("mod", description.GetModName(L"en") + L" (" + description.GetModId() + L")");
         platform::writeStandardError("Gearsmithy: the installer's page is not part of this build yet.\n");

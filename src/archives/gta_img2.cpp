@@ -75,7 +75,7 @@ bool GtaIMG2::Open(const std::wstring& path) {
     try {
         const uint64_t fileSize = file_.Size();
         if (fileSize > kLargestPosition) throw Error("IMG archive is larger than 4 GiB");
-        file_.Seek(0, 0);
+        file_.Seek(0, SeekFrom::kBegin);
         std::vector<std::byte> bytes(static_cast<size_t>(std::min<uint64_t>(fileSize, kHeaderSize)));
         bytes.resize(static_cast<size_t>(readFully(file_, bytes.data(), bytes.size())));
         // Only a directory the file can hold is read; ImgDirectory refuses the rest.
@@ -156,7 +156,7 @@ void GtaIMG2::beginChange() {
 }
 
 void GtaIMG2::seekTo(uint64_t position) {
-    if (position > kLargestPosition || file_.Seek(static_cast<uint32_t>(position), 0) != position)
+    if (position > kLargestPosition || file_.Seek(static_cast<uint32_t>(position), SeekFrom::kBegin) != position)
         throw Error("Can't move file pointer inside archive");
 }
 
@@ -181,15 +181,17 @@ uint32_t GtaIMG2::padEnd(uint32_t minimumSector) {
     return static_cast<uint32_t>(target / kSector);
 }
 
-uint64_t GtaIMG2::appendFrom(ILegacyFile& source, uint64_t bytes, const char* writeFailure) {
+uint64_t GtaIMG2::appendFrom(const ByteSource& source, uint64_t bytes, const char* writeFailure,
+                             const CopyProgress& progress) {
     std::vector<char> buffer(static_cast<size_t>(std::min<uint64_t>(bytes, kCopyBufferSize)));
     uint64_t done = 0;
     while (done < bytes) {
         const uint32_t piece = static_cast<uint32_t>(std::min<uint64_t>(bytes - done, buffer.size()));
-        const uint32_t n = source.Read(buffer.data(), piece);
+        const size_t n = source(buffer.data(), piece);
         if (n == 0) break;
-        if (file_.Write(buffer.data(), n) != n) throw Error(writeFailure);
+        if (file_.Write(buffer.data(), static_cast<uint32_t>(n)) != n) throw Error(writeFailure);
         done += n;
+        if (progress) progress(done);
     }
     return done;
 }
@@ -198,7 +200,7 @@ bool GtaIMG2::ExtractFile(const std::wstring& name, const std::wstring& destinat
     const Entry* entry = find(narrow(name));
     if (!entry) return false;
     LegacyFile destination;
-    if (!destination.Open(destinationPath, 1)) return false;
+    if (!destination.Open(destinationPath, FileOpenMode::kWrite)) return false;
     seekTo(uint64_t{entry->offset} * kSector);
     const uint64_t bytes = uint64_t{entry->size} * kSector;
     std::vector<char> buffer(static_cast<size_t>(std::min<uint64_t>(bytes, kCopyBufferSize)));
@@ -216,12 +218,7 @@ bool GtaIMG2::ExtractFile(const std::wstring& name, const std::wstring& destinat
 bool GtaIMG2::AddFile(const std::wstring& wideName, const std::wstring& sourcePath) {
     const std::string name = narrow(wideName);
     RequireLookupName(name);
-    Entry* existing = find(name);
-    if (!existing) RequireStorableName(name);  // a new name keeps its terminator
-    const uint64_t directoryEnd = kHeaderSize + uint64_t{kEntrySize} * (count_ + (existing ? 0 : 1));
-    if (!existing && directoryEnd > uint64_t{firstDataSector_} * kSector)
-        throw Error("We ran out of space for archive directory section!");
-
+    if (!find(name)) RequireStorableName(name);  // a new name keeps its terminator
     // The source is checked before the archive changes, so a refused file
     // leaves no trace in it.
     LegacyFile source;
@@ -229,7 +226,31 @@ bool GtaIMG2::AddFile(const std::wstring& wideName, const std::wstring& sourcePa
         openError_ = source.OpenError();
         return false;
     }
-    const uint64_t sourceSize = source.Size();
+    const uint64_t size = source.Size();
+    // Copied within the system where it can; a source that shrank since its
+    // size was taken fails here, before the directory describes bytes it
+    // never had.
+    add(name, size, [&] {
+        source.CopyRangeTo(file_, 0, size);
+        return size;
+    });
+    return true;
+}
+
+void GtaIMG2::AddFrom(const std::string& name, uint64_t size, const ByteSource& source, const CopyProgress& progress,
+                      EndPadding padding) {
+    RequireLookupName(name);
+    if (!find(name)) RequireStorableName(name);
+    const auto append = [&] { return appendFrom(source, size, "Error while trying to write to archive", progress); };
+    if (add(name, size, append, padding) != size) throw Error("The data for the archive ended early");
+}
+
+uint64_t GtaIMG2::add(const std::string& name, uint64_t sourceSize, const std::function<uint64_t()>& append,
+                      EndPadding padding) {
+    Entry* existing = find(name);
+    const uint64_t directoryEnd = kHeaderSize + uint64_t{kEntrySize} * (count_ + (existing ? 0 : 1));
+    if (!existing && directoryEnd > uint64_t{firstDataSector_} * kSector)
+        throw Error("We ran out of space for archive directory section!");
     // The padding after the data always adds at least one byte.
     if (sourceSize / kSector + 1 > kMaxSectorsPerFile) throw Error("File is too big for IMG archive");
     if (!open_) throw Error("Trying to write an alignment before opening an archive");
@@ -240,8 +261,11 @@ bool GtaIMG2::AddFile(const std::wstring& wideName, const std::wstring& sourcePa
     const uint32_t offset = padEnd(static_cast<uint32_t>(sectorsFor(directoryEnd)));
     if (file_.Size() % kSector != 0) throw Error("Archive is not alligned!");
     file_.Seek(0, SeekFrom::kEnd);
-    appendFrom(source, sourceSize, "Error while trying to write to archive");
-    const uint32_t end = padEnd(0);
+    const uint64_t copied = append();
+    const bool aligned = file_.Size() % kSector == 0;
+    const uint32_t end = padding == EndPadding::ToSector && aligned && copied > 0
+                             ? static_cast<uint32_t>(file_.Size() / kSector)
+                             : padEnd(0);
 
     Entry* entry = existing;
     if (!entry) {
@@ -252,7 +276,29 @@ bool GtaIMG2::AddFile(const std::wstring& wideName, const std::wstring& sourcePa
     entry->offset = offset;
     entry->size = end - offset;
     firstDataSector_ = std::min(firstDataSector_, offset);
+    return copied;
+}
+
+bool GtaIMG2::ExtractTo(const std::string& name, const ByteSink& sink) {
+    const Entry* entry = find(name);
+    if (!entry) return false;
+    seekTo(uint64_t{entry->offset} * kSector);
+    const uint64_t bytes = uint64_t{entry->size} * kSector;
+    std::vector<char> buffer(static_cast<size_t>(std::min<uint64_t>(bytes, kCopyBufferSize)));
+    for (uint64_t left = bytes; left > 0;) {
+        const uint32_t piece = static_cast<uint32_t>(std::min<uint64_t>(left, buffer.size()));
+        const uint32_t n = file_.Read(buffer.data(), piece);
+        if (n == 0) throw Error("The archive ends inside the entry " + name);
+        sink(buffer.data(), n);
+        left -= n;
+    }
     return true;
+}
+
+std::optional<uint64_t> GtaIMG2::EntryBytes(const std::string& name) {
+    const Entry* entry = find(name);
+    if (!entry) return std::nullopt;
+    return uint64_t{entry->size} * kSector;
 }
 
 void GtaIMG2::PrepareForNewFiles(const std::vector<std::string>& names) {

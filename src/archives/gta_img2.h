@@ -12,8 +12,9 @@
 // WriteDirectory after the last change undoes it, and so does the next Open
 // when the process died on the way. An installation may hold the undo file
 // past WriteDirectory (HoldUndoFor) to undo a finished archive later.
-#include <optional>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,29 @@ public:
     // name may fill its whole field, as some tools write it), none of them zero.
     static void RequireLookupName(const std::string& name);
 
+    // Supplies bytes: fills up to `count` bytes of `buffer`, returns how many
+    // (0 only when the source has ended).
+    using ByteSource = std::function<size_t(char* buffer, size_t count)>;
+    // Takes the next `size` bytes.
+    using ByteSink = std::function<void(const char* data, size_t size)>;
+    // Told the bytes copied so far during a long copy.
+    using CopyProgress = std::function<void(uint64_t bytesCopied)>;
+
+    // How the data of an added entry ends: padded like every add (always at
+    // least one zero byte, so a whole number of sectors gains a sector), or
+    // exactly to the sector (bytes extracted earlier, put back as they were).
+    enum class EndPadding { AtLeastOneByte, ToSector };
+    // Adds or replaces `name` with exactly `size` bytes from `source` (Error
+    // when it ends early), as AddFile does with a file.
+    void AddFrom(const std::string& name, uint64_t size, const ByteSource& source,
+                 const CopyProgress& progress = {}, EndPadding padding = EndPadding::AtLeastOneByte);
+    // Streams the entry's bytes, whole sectors as stored, to `sink`; false
+    // when the archive has no such entry.
+    bool ExtractTo(const std::string& name, const ByteSink& sink);
+    // The bytes the entry takes in the archive (whole sectors); nullopt when
+    // there is no such entry.
+    std::optional<uint64_t> EntryBytes(const std::string& name);
+
     // Keeps the undo file of this archive's changes for `owner` (an
     // installation that restores or discards it through UndoJournal itself):
     // WriteDirectory and Close then leave it in place. Call before changing.
@@ -83,7 +107,13 @@ private:
     uint32_t padEnd(uint32_t minimumSector);
     // Copies `bytes` from `source` at its current position to the end of the
     // archive, at most `bytes`; returns how many were copied.
-    uint64_t appendFrom(ILegacyFile& source, uint64_t bytes, const char* writeFailure);
+    uint64_t appendFrom(const ByteSource& source, uint64_t bytes, const char* writeFailure,
+                        const CopyProgress& progress = {});
+    // The room checks and the append of AddFile and AddFrom, for a name
+    // already checked: `append` writes the entry's `size` bytes at the end of
+    // the archive and returns how many it wrote, which add returns.
+    uint64_t add(const std::string& name, uint64_t size, const std::function<uint64_t()>& append,
+                 EndPadding padding = EndPadding::AtLeastOneByte);
     void seekTo(uint64_t position);
     // Starts the undo file at the first change after opening or committing.
     void beginChange();

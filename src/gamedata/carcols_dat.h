@@ -6,7 +6,7 @@ namespace Gta::Sa {
 
 class CarcolsDat : public GameSpecConfig {
 protected:
-    std::span<const ColumnSource> modelColumns() const override;
+    std::span<const ColumnSource> modelColumns(const std::string& line) const override;
     const char* sectionHeader() const override { return "car"; }
 };
 

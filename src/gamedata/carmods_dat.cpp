@@ -7,6 +7,6 @@ namespace {
 constexpr GameSpecConfig::ColumnSource kColumns[] = {{0, 1}};
 }  // namespace
 
-std::span<const GameSpecConfig::ColumnSource> CarmodsDat::modelColumns() const { return kColumns; }
+std::span<const GameSpecConfig::ColumnSource> CarmodsDat::modelColumns(const std::string&) const { return kColumns; }
 
 }  // namespace Gta::Sa

@@ -9,16 +9,14 @@ bool DefaultSpecConfig::applyEdit(SearchType searchType, const std::string& sear
                                   bool apply) {
     gamedata::logEdit("DefaultSpecConfig: " + searchString + " to " + actionString);
     if (apply) {
-        // A miss is not checked here: replacing then fails on the missing selection.
-        search(searchType, searchString);
-        std::string old;
-        switch (modifyType) {
-            case LINE_REPLACE: old = getSelectedLine(); break;
-            case LINE_ADD_BEFORE:
-            case LINE_ADD_AFTER: break;
-            default: throw Error("Unsupported modification type");
-        }
-        if (recorder) recorder->addString(path, actionString, old);
+        const bool found = search(searchType, searchString);
+        if (modifyType != LINE_REPLACE && modifyType != LINE_ADD_BEFORE && modifyType != LINE_ADD_AFTER)
+            throw Error("Unsupported modification type");
+        // An edit that finds no line is refused, not applied somewhere else.
+        if (!found) return false;
+        const bool added = modifyType != LINE_REPLACE;
+        const std::string old = added ? std::string() : getSelectedLine();
+        if (recorder) recorder->addString({path, actionString, old, actionString, added});
         modify(modifyType, actionString);
     }
     setLastEdit(searchString, actionString);

@@ -43,11 +43,12 @@ bool GameSpecConfig::applyEdit(SearchType searchType, const std::string& searchS
     if (modelReplaced) {
         const std::string catalogLine =
             gamedata::defaultLine(gamedata::kGameSanAndreas, platform::utf8ToWideLossy(chosenModel()));
-        for (const ColumnSource& source : modelColumns()) {
-            const std::string value = getField(catalogLine, source.catalogColumn);
-            localSearch = replaceField(localSearch, source.column, value);
-            localAction = replaceField(localAction, source.column, value);
-        }
+        // Each line names its own columns: the search and the new line may
+        // differ in kind (a marker column before the name).
+        for (const ColumnSource& source : modelColumns(searchString))
+            localSearch = replaceField(localSearch, source.column, getField(catalogLine, source.catalogColumn));
+        for (const ColumnSource& source : modelColumns(actionString))
+            localAction = replaceField(localAction, source.column, getField(catalogLine, source.catalogColumn));
         gamedata::logEdit(defaultModel() + " is going to be replaced with " + chosenModel());
     }
 
@@ -55,12 +56,12 @@ bool GameSpecConfig::applyEdit(SearchType searchType, const std::string& searchS
         if (search(SEARCH_LINE_STARTING_WITH, localSearch)) {
             const std::string current = currentLineAfterEdit(searchString, localSearch, localAction, modelReplaced);
             const std::string old = getSelectedLine();
-            if (recorder) recorder->addString(path, current, old);
+            if (recorder) recorder->addString({path, current, old, localAction, false});
             modify(LINE_REPLACE, localAction);
         } else if (const char* header = sectionHeader()) {
             search(SEARCH_LINE_MATCHING, header);
             const std::string current = currentLineAfterEdit(searchString, localSearch, localAction, modelReplaced);
-            if (recorder) recorder->addString(path, current, std::string());
+            if (recorder) recorder->addString({path, current, std::string(), localAction, true});
             modify(LINE_ADD_AFTER, localAction);
         } else {
             return false;

@@ -23,7 +23,8 @@ public:
                    const std::wstring& path, bool apply) override;
 
 protected:
-    virtual std::span<const ColumnSource> modelColumns() const = 0;
+    // The model's columns in `line`, a search or a new line of this file.
+    virtual std::span<const ColumnSource> modelColumns(const std::string& line) const = 0;
     // The line a missing model line goes after; null when the file has none.
     virtual const char* sectionHeader() const { return nullptr; }
     // The file named in the editor's wrong-type messages.

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "errors/error.h"
+#include "platform/system_error.h"
 #include "gamedata/carcols_dat.h"
 #include "gamedata/carmods_dat.h"
 #include "gamedata/default_spec_config.h"
@@ -13,9 +14,14 @@
 
 namespace {
 
+// The file name in lower case: Windows finds "Data\Vehicles.IDE" as the
+// game's vehicles.ide, so the editor is chosen the same way.
 std::wstring fileNameOf(const std::wstring& path) {
     const size_t separator = path.find_last_of(L"\\/");
-    return separator == std::wstring::npos ? path : path.substr(separator + 1);
+    std::wstring name = separator == std::wstring::npos ? path : path.substr(separator + 1);
+    for (wchar_t& c : name)
+        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+    return name;
 }
 
 std::unique_ptr<SpecConfig> makeEditor(int gameType, const std::string& defaultModel,
@@ -65,6 +71,7 @@ std::unique_ptr<SpecConfig> SpecConfigFactory::create(const std::wstring& path, 
     } catch (const std::bad_alloc&) {
         throw Error("Can't create game spec config");
     }
-    if (open && !editor->load(path)) throw Error("Can't open file");
+    if (open && !editor->load(path))
+        throw Error("Can't open file", platform::describeError(editor->file().OpenError()));
     return editor;
 }

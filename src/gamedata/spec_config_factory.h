@@ -11,8 +11,8 @@ public:
     SpecConfigFactory(int gameType, std::string defaultModel, std::string chosenModel);
     virtual ~SpecConfigFactory() = default;
 
-    // The editor for the file at `path`, chosen by its exact file name (game
-    // 0 and both models set), else DefaultSpecConfig; loaded when `open` is
+    // The editor for the file at `path`, chosen by its file name, letter case
+    // aside (game 0 and both models set), else DefaultSpecConfig; loaded when `open` is
     // set (Error "Can't open file" when that fails).
     std::unique_ptr<SpecConfig> create(const std::wstring& path, bool open);
 

@@ -23,7 +23,7 @@ void Strings::take(TextLines text) {
 bool Strings::load(const std::wstring& path) {
     take({});
     opened_ = false;
-    if (!file_.Open(path, 0)) return false;
+    if (!file_.Open(path, FileOpenMode::kRead)) return false;
     std::vector<std::byte> block(kBlockSize);
     LineDecoder decoder;
     try {
@@ -112,6 +112,19 @@ bool Strings::search(SearchType type, const std::string& needle) {
         }
     }
     selected_ = false;
+    return false;
+}
+
+bool Strings::selectExactLine(const std::string& line) {
+    if (!opened_) throw Error("Trying to search before opening a strings file");
+    selected_ = false;
+    if (line.empty()) return false;
+    for (auto it = lines_.begin(); it != lines_.end(); ++it) {
+        if (*it != line) continue;
+        selection_ = it;
+        selected_ = true;
+        return true;
+    }
     return false;
 }
 

@@ -35,6 +35,10 @@ public:
     void saveReplacing(const std::wstring& path);
     // Selects the first line that matches; false (selection cleared) if none.
     bool search(SearchType type, const std::string& needle);
+    // Selects the first line equal to `line`, byte for byte (an uninstaller
+    // finding the very line an installation wrote); false (selection
+    // cleared) if none or `line` is empty.
+    bool selectExactLine(const std::string& line);
     // Changes the list at the selection (see ModifyType).
     void modify(ModifyType type, const std::string& text);
     std::string& getSelectedLine();

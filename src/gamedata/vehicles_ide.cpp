@@ -7,6 +7,6 @@ namespace {
 constexpr GameSpecConfig::ColumnSource kColumns[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}};
 }  // namespace
 
-std::span<const GameSpecConfig::ColumnSource> VehiclesIde::modelColumns() const { return kColumns; }
+std::span<const GameSpecConfig::ColumnSource> VehiclesIde::modelColumns(const std::string&) const { return kColumns; }
 
 }  // namespace Gta::Sa

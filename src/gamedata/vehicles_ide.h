@@ -6,7 +6,7 @@ namespace Gta::Sa {
 
 class VehiclesIde : public GameSpecConfig {
 protected:
-    std::span<const ColumnSource> modelColumns() const override;
+    std::span<const ColumnSource> modelColumns(const std::string& line) const override;
     const char* fileNameInMessages() const override { return "vehicles.ide"; }
 };
 

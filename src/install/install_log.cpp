@@ -34,10 +34,11 @@ bool InstallLog::append(const std::wstring& logPath, const std::string& utf8Mess
     try {
         const std::lock_guard<std::mutex> lock(installLogMutex);
         LegacyFile file;
-        // Mode 1 would empty an existing log, so it only ever creates one.
-        const bool opened = platform::exists(logPath) ? file.Open(logPath, 2) : file.Open(logPath, 1);
+        // kWrite would empty an existing log, so it only ever creates one.
+        const bool opened = platform::exists(logPath) ? file.Open(logPath, FileOpenMode::kReadWrite)
+                                                      : file.Open(logPath, FileOpenMode::kWrite);
         if (!opened) return false;
-        file.Seek(0, 1);
+        file.Seek(0, SeekFrom::kEnd);
         const bool written = file.Write(record.data(), static_cast<uint32_t>(record.size())) == record.size();
         file.Close();
         return written;

@@ -40,6 +40,9 @@ bool PostInstallHook::run(HookRecord& record) {
     RegistryUtilities::setStringValue(key, L"path", record.installPath);
     if (!record.modModel.empty()) RegistryUtilities::setStringValue(key, L"model", record.modModel);
     RegistryUtilities::setStringValue(key, L"name", flag(record.installFlags, L"modName"));
+    // The installation's own identifier: its uninstaller carries the same.
+    if (const std::wstring id = flag(record.installFlags, L"installationID"); !id.empty())
+        RegistryUtilities::setStringValue(key, L"installation", id);
     return true;
 }
 

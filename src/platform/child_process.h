@@ -1,6 +1,7 @@
 #pragma once
 // Another program started by this one.
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -34,5 +35,7 @@ private:
 // Sets a variable of this process's environment, inherited by the children it
 // starts from now on.
 [[nodiscard]] std::error_code setEnvironmentVariable(const std::string& name, const std::wstring& value);
+// A variable of this process's environment as it is now; nullopt when unset.
+std::optional<std::wstring> environmentVariable(const std::string& name);
 
 }  // namespace platform

@@ -1,27 +1,9 @@
 #include "platform/file_replacement.h"
 
-#include <cstdint>
-
 #include "platform/file_system.h"
 #include "platform/secure_random.h"
 
 namespace platform {
-namespace {
-
-// Eight random bytes make a name nobody can guess ahead of us.
-std::error_code randomSuffix(std::wstring& suffix) {
-    uint8_t bytes[8];
-    if (auto error = fillSecureRandom(bytes, sizeof bytes)) return error;
-    static const wchar_t digits[] = L"0123456789abcdef";
-    suffix.clear();
-    for (uint8_t b : bytes) {
-        suffix.push_back(digits[b >> 4]);
-        suffix.push_back(digits[b & 15]);
-    }
-    return {};
-}
-
-}  // namespace
 
 std::wstring parentFolder(const std::wstring& path) {
     const size_t at = path.find_last_of(L"\\/");
@@ -35,9 +17,9 @@ std::error_code FileReplacement::begin(const std::wstring& target) {
     std::error_code error;
     // A clash with an existing name is only bad luck: another name is tried.
     for (int attempt = 0; attempt < 8; ++attempt) {
-        std::wstring suffix;
-        if ((error = randomSuffix(suffix))) return error;
-        const std::wstring helper = target + L"." + suffix + L".gstmp";
+        const auto suffix = unpredictableName();
+        if (!suffix) return suffix.error();
+        const std::wstring helper = target + L"." + *suffix + L".gstmp";
         error = file_.open(helper, FileMode::CreateNew);
         if (!error) {
             target_ = target;

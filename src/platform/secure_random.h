@@ -1,11 +1,18 @@
 #pragma once
 // The operating system's random source, for secrets.
 #include <cstddef>
+#include <string>
 #include <system_error>
+
+#include "platform/result.h"
 
 namespace platform {
 
 // Fills the buffer completely, or says why it could not.
 std::error_code fillSecureRandom(void* buffer, size_t size);
+
+// A name nobody can guess ahead of us: eight random bytes as sixteen
+// lower-case hexadecimal digits.
+[[nodiscard]] Result<std::wstring> unpredictableName();
 
 }  // namespace platform

@@ -33,8 +33,8 @@ std::vector<char> ForDigest(const std::vector<char>& digest) {
 void Seal(const std::wstring& path) {
     const std::vector<char> tail = ForDigest(FileHashCalculator(path, kSize).Calculate());
     LegacyFile file;
-    if (!file.Open(path, 2)) throw FileException("Cannot open the file to write its check tail");
-    file.Seek(kSize, 1);
+    if (!file.Open(path, FileOpenMode::kReadWrite)) throw FileException("Cannot open the file to write its check tail");
+    file.Seek(kSize, SeekFrom::kEnd);
     if (file.Write(tail.data(), kSize) != kSize) throw FileException("File write failure");
 }
 

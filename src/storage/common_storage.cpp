@@ -5,7 +5,7 @@
 
 CommonStorage::CommonStorage(const std::wstring& path, uint32_t signSize)
     : path_(path),
-      storage_(std::make_shared<RepackerStorage>(path, 0, signSize)),
+      storage_(std::make_shared<RepackerStorage>(path, FileOpenMode::kRead, signSize)),
       resources_(std::make_shared<WinResStorage>()) {}
 
 std::vector<char> CommonStorage::ReadDecryptedChunk(const std::wstring& name) {

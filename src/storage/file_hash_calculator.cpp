@@ -8,7 +8,7 @@
 
 std::vector<char> FileHashCalculator::Calculate() {
     LegacyFile file;
-    if (!file.Open(path_, 0))
+    if (!file.Open(path_, FileOpenMode::kRead))
         throw ApplicationException(L"FileHashCalculatorException", L"FILE_HASH_CALCULATOR_OPEN",
                                    L"Cannot open the installer resource file", path_);
     // The size of the open file, so that a file replaced in between is not mixed up with it.

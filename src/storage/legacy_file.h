@@ -16,7 +16,7 @@ public:
     uint32_t Read(void* buffer, uint32_t count) override;
     uint32_t Write(const void* buffer, uint32_t count) override;
     uint32_t Seek(uint32_t offset, int origin) override;
-    uint32_t Tell() override { return Seek(0, 2); }
+    uint32_t Tell() override { return Seek(0, SeekFrom::kCurrent); }
     bool CanOpen(const std::wstring& path) override;
 
     bool IsOpen() const { return file_.isOpen(); }

@@ -74,7 +74,7 @@ void appendClosingTail(std::vector<std::byte>& out) {
 }  // namespace
 
 RepackerStorage::RepackerStorage(const std::wstring& path, int mode, uint32_t signSize) : signSize_(signSize) {
-    if (mode == 0)
+    if (mode == FileOpenMode::kRead)
         OpenForReading(path);
     else
         OpenForWriting(path);
@@ -104,14 +104,14 @@ void RepackerStorage::OpenForReading(const std::wstring& path) {
     if (size < sign + kCounts) throw failure(Failure::ReadChunkCount);
 
     std::array<std::byte, kCounts> counts;
-    file_.Seek(static_cast<uint32_t>(sign + kCounts), 1);
+    file_.Seek(static_cast<uint32_t>(sign + kCounts), SeekFrom::kEnd);
     if (file_.Read(counts.data(), kCounts) != kCounts) throw failure(Failure::ReadChunkCount);
 
     const uint64_t tableSize = ContainerTable::SizeFromCounts(counts);
     if (tableSize + sign > size) throw failure(Failure::OpenCreate, path);
     const uint64_t tableOffset = size - sign - tableSize;
     std::vector<std::byte> bytes(static_cast<size_t>(tableSize));
-    file_.Seek(static_cast<uint32_t>(tableOffset), 0);
+    file_.Seek(static_cast<uint32_t>(tableOffset), SeekFrom::kBegin);
     if (file_.Read(bytes.data(), static_cast<uint32_t>(bytes.size())) != bytes.size())
         throw failure(Failure::OpenCreate, path);
     auto table = ContainerTable::Decode(bytes, tableOffset);
@@ -136,12 +136,12 @@ bool RepackerStorage::SelectChunk(const std::wstring& name) {
         if (r.nameLength < wanted.size()) continue;
         if (r.nameLength > kMaxNameLength) throw failure(Failure::GetSectionName);
         stored.resize(r.nameLength);
-        file_.Seek(r.nameOffset, 0);
+        file_.Seek(r.nameOffset, SeekFrom::kBegin);
         if (file_.Read(stored.data(), r.nameLength) != r.nameLength) throw failure(Failure::GetSectionName);
         const size_t zero = stored.find('\0');
         if (zero != std::string::npos) stored.resize(zero);
         if (stored != wanted) continue;
-        if (file_.Seek(r.dataOffset, 0) != r.dataOffset) return false;
+        if (file_.Seek(r.dataOffset, SeekFrom::kBegin) != r.dataOffset) return false;
         selected_ = r;
         hasSelection_ = true;
         readPosition_ = 0;
@@ -154,7 +154,7 @@ bool RepackerStorage::SelectChunk(const std::wstring& name) {
 void RepackerStorage::RestoreReadPosition() {
     // Name lookups move the shared file position; a reader of the selected
     // chunk must find it where its last Read left it.
-    if (hasSelection_) file_.Seek(selected_.dataOffset + readPosition_, 0);
+    if (hasSelection_) file_.Seek(selected_.dataOffset + readPosition_, SeekFrom::kBegin);
 }
 
 std::unique_ptr<IStorageStream> RepackerStorage::GetStreamForReading(const std::wstring& name) {
@@ -172,12 +172,16 @@ std::vector<std::wstring> RepackerStorage::GetChunkNames() {
         for (const Record& r : table_.records) {
             if (r.nameLength > kMaxNameLength) throw failure(Failure::GetSectionName);
             bytes.resize(r.nameLength);
-            file_.Seek(r.nameOffset, 0);
+            file_.Seek(r.nameOffset, SeekFrom::kBegin);
             if (file_.Read(bytes.data(), r.nameLength) != r.nameLength) throw failure(Failure::GetSectionName);
             names.push_back(StringUtilities::FromStringToWstring(bytes));
         }
         RestoreReadPosition();
         return names;
+    } catch (const FileException& e) {
+        throw failure(Failure::GetChunkNames, {}, e.reason());
+    } catch (const ApplicationException& e) {
+        throw failure(Failure::GetChunkNames, {}, platform::wideToUtf8Lossy(e.reason));
     } catch (...) {
         throw failure(Failure::GetChunkNames);
     }

@@ -22,9 +22,9 @@ public:
 
     using Record = ContainerTable::Record;
 
-    // mode 0 opens an existing container for reading; any other mode creates a
-    // new one for writing. Always hold the container in a shared pointer: the
-    // streams it hands out keep it alive.
+    // FileOpenMode::kRead opens an existing container for reading; any other
+    // mode (FileOpenMode::kWrite) creates a new one for writing. Always hold
+    // the container in a shared pointer: the streams it hands out keep it alive.
     RepackerStorage(const std::wstring& path, int mode, uint32_t signSize);
     ~RepackerStorage() override;
 

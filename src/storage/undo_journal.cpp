@@ -135,9 +135,16 @@ void UndoJournal::Begin(const std::wstring& target, uint64_t originalSize, const
     put64(head + 8, originalSize);
     platform::writeLe32(head + 16, static_cast<uint32_t>(owner.size()));
     platform::writeLe32(head + 20, crc32(crc32(0, head, 20), owner.data(), owner.size()));
-    append(head, kHeadSize);
-    append(owner.data(), owner.size());
-    if (auto error = journal_.flush()) fail("Can't write the undo file", error);
+    try {
+        append(head, kHeadSize);
+        append(owner.data(), owner.size());
+        if (auto error = journal_.flush()) fail("Can't write the undo file", error);
+    } catch (...) {
+        // No change has begun: an undo file that never got whole goes.
+        journal_.close();
+        (void)platform::removeFile(path);
+        throw;
+    }
     // The new name must outlive a crash, or the change it guards could not be found.
     flushFolderOf(path);
 }

@@ -16,7 +16,8 @@ protected:
     std::wstring executable(const std::wstring& name, bool withMod, size_t signatureBytes = 0) {
         const auto path = folder.file(name);
         {
-            auto storage = std::make_shared<RepackerStorage>(path, 1, RepackerStorage::kUnsignedSignSize);
+            auto storage = std::make_shared<RepackerStorage>(path, FileOpenMode::kWrite,
+                    RepackerStorage::kUnsignedSignSize);
             auto image = storage->GetStreamForWriting(L"INS_BASE");
             image->Write(std::vector<char>(512, 'X'));
             image->FinishChunk();

@@ -20,7 +20,7 @@ TEST(InstallerBase, TheBuiltInstallerEndsInAContainerOfItsOwnImage) {
     const auto fileSize = platform::fileSize(path);
     ASSERT_TRUE(fileSize) << std::string(path.begin(), path.end());
 
-    auto storage = std::make_shared<RepackerStorage>(path, 0, RepackerStorage::kUnsignedSignSize);
+    auto storage = std::make_shared<RepackerStorage>(path, FileOpenMode::kRead, RepackerStorage::kUnsignedSignSize);
     ASSERT_EQ(storage->GetChunkNames(), std::vector<std::wstring>{L"INS_BASE"});
     const RepackerStorage::Record base = storage->Records()[0];
     EXPECT_EQ(base.dataOffset, 0u);

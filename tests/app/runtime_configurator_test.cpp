@@ -15,7 +15,8 @@ protected:
     // An executable carrying a package whose enciphered description is `xml`.
     std::shared_ptr<IApplicationUtilitiesInstance> executableWith(const std::string& xml) {
         const auto path = folder.file(L"setup.exe");
-        auto storage = std::make_shared<RepackerStorage>(path, 1, RepackerStorage::kUnsignedSignSize);
+        auto storage = std::make_shared<RepackerStorage>(path, FileOpenMode::kWrite,
+                RepackerStorage::kUnsignedSignSize);
         auto image = storage->GetStreamForWriting(L"INS_BASE");
         image->Write(std::vector<char>(256, 'X'));
         image->FinishChunk();

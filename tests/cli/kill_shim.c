@@ -3,7 +3,8 @@
  * the call numbered GS_KILL_AT is not made (GS_KILL_HALF unset) or makes half
  * of its write (GS_KILL_HALF=1) before the process dies by SIGKILL. With
  * GS_KILL_AT=0 nothing dies and the number of calls is written to the file
- * named by GS_KILL_COUNT at exit. */
+ * named by GS_KILL_COUNT at exit, and on the next line one letter per call:
+ * 'w' for a write (whose half a kill can leave), 'o' for any other. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <signal.h>
@@ -25,9 +26,13 @@ static void loadPlan(void) {
 
 static void die(void) { kill(getpid(), SIGKILL); }
 
+/* What each counted call was, for the report: 'w' a write, 'o' any other. */
+static char kinds[1 << 16];
+
 /* 1 when this call is the one to cut; the caller makes half of it first. */
-static int reached(void) {
+static int reachedCall(char kind) {
     loadPlan();
+    if (calls < (long)sizeof kinds - 1) kinds[calls] = kind;
     ++calls;
     if (killAt == 0 || calls != killAt) return 0;
     if (!half) die();
@@ -39,17 +44,20 @@ __attribute__((destructor)) static void report(void) {
     if (killAt != 0 || !path) return;
     FILE* f = fopen(path, "w");
     if (f) {
-        fprintf(f, "%ld\n", calls);
+        fprintf(f, "%ld\n%s\n", calls, kinds);
         fclose(f);
     }
 }
+
+static int reached(void) { return reachedCall('o'); }
+static int reachedWrite(void) { return reachedCall('w'); }
 
 #define REAL(name, type) static __typeof__(&name) real_##name; if (!real_##name) real_##name = (__typeof__(&name))dlsym(RTLD_NEXT, #name)
 
 ssize_t write(int fd, const void* buffer, size_t count) {
     REAL(write, ssize_t (*)(int, const void*, size_t));
     if (fd <= 2) return real_write(fd, buffer, count);
-    if (reached()) {
+    if (reachedWrite()) {
         real_write(fd, buffer, count / 2);
         die();
     }
@@ -58,7 +66,7 @@ ssize_t write(int fd, const void* buffer, size_t count) {
 
 ssize_t pwrite64(int fd, const void* buffer, size_t count, off_t offset) {
     REAL(pwrite64, ssize_t (*)(int, const void*, size_t, off_t));
-    if (reached()) {
+    if (reachedWrite()) {
         real_pwrite64(fd, buffer, count / 2, offset);
         die();
     }
@@ -67,7 +75,7 @@ ssize_t pwrite64(int fd, const void* buffer, size_t count, off_t offset) {
 
 ssize_t copy_file_range(int in, off_t* inOffset, int out, off_t* outOffset, size_t count, unsigned flags) {
     REAL(copy_file_range, ssize_t (*)(int, off_t*, int, off_t*, size_t, unsigned));
-    if (reached()) {
+    if (reachedWrite()) {
         real_copy_file_range(in, inOffset, out, outOffset, count / 2, flags);
         die();
     }

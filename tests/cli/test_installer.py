@@ -117,7 +117,12 @@ class InstallerFindsItsPackage(PackedMod):
     def test_uninstaller_description_decides_the_role(self):
         setup = self.installer_copy("setup.exe")
         self.make_package("setup.gsrc", description=b'<uninstaller path="C:\\SA" game="gta-san-andreas"/><files/><strings/>')
-        found, _ = self.report(setup)
+        # The uninstaller asks first; the answer here is no, so nothing runs.
+        os.environ["GS_NO_DIALOGS"] = "1"
+        try:
+            found, _ = self.report(setup)
+        finally:
+            del os.environ["GS_NO_DIALOGS"]
         self.assertEqual(found["role"], "uninstaller")
 
     @unittest.skipIf(WINE, "under Wine the error box would wait for a click")

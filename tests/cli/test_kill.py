@@ -48,14 +48,17 @@ class KilledCommandsLeaveReadableArchives(GsmodTest):
         archive, result = self.run_killed(args, 0, False)
         self.assertEqual(result.returncode, 0, result.stderr)
         with open(self.path("count")) as f:
-            return int(f.read()), contents(read(archive))
+            count, kinds = f.read().split("\n")[:2]
+        self.kinds = kinds
+        return int(count), contents(read(archive))
 
     def check_every_kill(self, args):
         calls, after = self.calls_of(args)
         self.assertGreater(calls, 3)
         finished = 0
         for at in range(1, calls + 1):
-            for half in (False, True):
+            # Only a write can be cut in half; any other call is whole or not made.
+            for half in (False, True) if self.kinds[at - 1:at] == "w" else (False,):
                 with self.subTest(call=at, half=half):
                     archive, result = self.run_killed(args, at, half)
                     self.assertNotEqual(result.returncode, 0)

@@ -43,7 +43,7 @@ protected:
         const bool applied = editor->applyEdit(SEARCH_LINE_STARTING_WITH, search, LINE_REPLACE, action, recorder,
                                                path, true);
         lastSearch = editor->lastSearch();
-        EXPECT_TRUE(editor->file().Open(path, 1));
+        EXPECT_TRUE(editor->file().Open(path, FileOpenMode::kWrite));
         EXPECT_TRUE(editor->save());
         return applied;
     }
@@ -64,7 +64,7 @@ TEST_F(GameEditorsTest, UntouchedFilesSaveToTheSameBytes) {
         writeWholeFile(path, fixture(name));
         Strings strings;
         ASSERT_TRUE(strings.load(path));
-        ASSERT_TRUE(strings.file().Open(path, 1));
+        ASSERT_TRUE(strings.file().Open(path, FileOpenMode::kWrite));
         ASSERT_TRUE(strings.save());
         EXPECT_EQ(fileBytes(), fixture(name)) << name;
     }
@@ -95,7 +95,7 @@ TEST_F(GameEditorsTest, AdmiralLinesInstalledForTheCheetah) {
         recorder->records.clear();
         ASSERT_TRUE(install(c.file, "cheetah", c.search, c.action)) << c.file;
         EXPECT_EQ(fileBytes(), replaced(fixture(c.file), c.oldLine, c.newLine)) << c.file;
-        EXPECT_EQ(recorder->records, (std::vector<RecordedString>{{path, c.current, c.oldLine}})) << c.file;
+        EXPECT_EQ(recorder->records, (std::vector<RecordedString>{{path, c.current, c.oldLine, c.newLine, false}})) << c.file;
     }
 }
 
@@ -104,7 +104,7 @@ TEST_F(GameEditorsTest, SameModelUsesTheModsLinesUnchanged) {
     ASSERT_TRUE(install("carcols.dat", "admiral", "admiral,", "admiral, 1,1"));
     EXPECT_EQ(fileBytes(), replaced(fixture("carcols.dat"), oldLine, "admiral, 1,1"));
     // The new line starts with the search: the trimmed search finds it again.
-    EXPECT_EQ(recorder->records, (std::vector<RecordedString>{{path, "admiral,", oldLine}}));
+    EXPECT_EQ(recorder->records, (std::vector<RecordedString>{{path, "admiral,", oldLine, "admiral, 1,1", false}}));
     EXPECT_EQ(lastSearch, "admiral,");
 }
 
@@ -118,7 +118,7 @@ TEST_F(GameEditorsTest, AdmiralLinesInstalledForTheEmperor) {
     const std::string newLine = "585, emperor, emperor, car, EMPEROR, EMPEROR, null, normal, 10, 0, 0, -1, 0.8, 0.8, 0";
     EXPECT_EQ(fileBytes(), replaced(vehicles, stock, newLine));
     EXPECT_EQ(recorder->records,
-              (std::vector<RecordedString>{{path, "585, emperor, emperor, car, EMPEROR, EMPEROR", stock}}));
+              (std::vector<RecordedString>{{path, "585, emperor, emperor, car, EMPEROR, EMPEROR", stock, newLine, false}}));
 
     for (const char* name : {"carcols.dat", "carmods.dat"}) {
         ASSERT_TRUE(install(name, "emperor", "admiral", "admiral, 1,1")) << name;
@@ -133,7 +133,7 @@ TEST_F(GameEditorsTest, MissingLineIsAddedAfterTheSectionHeader) {
     // The bus has no line in carmods.dat.
     ASSERT_TRUE(install("carmods.dat", "bus", "admiral", "admiral, nto_b_l"));
     EXPECT_EQ(fileBytes(), replaced(fixture("carmods.dat"), "\nmods\n", "\nmods\nbus, nto_b_l\n"));
-    EXPECT_EQ(recorder->records, (std::vector<RecordedString>{{path, "bus", ""}}));
+    EXPECT_EQ(recorder->records, (std::vector<RecordedString>{{path, "bus", "", "bus, nto_b_l", true}}));
 
     const std::string carcols = fixture("carcols.dat");
     const std::string withoutCheetah = replaced(carcols, lineStartingWith(carcols, "cheetah,") + "\n", "");
@@ -144,6 +144,34 @@ TEST_F(GameEditorsTest, MissingLineIsAddedAfterTheSectionHeader) {
 TEST_F(GameEditorsTest, MissingSectionHeaderFails) {
     EXPECT_EQ(errorOf([&] { install("carmods.dat", "bus", "admiral", "admiral, x", "link\nend\n"); }),
               "String is not selected");
+}
+
+// Bike, boat and plane lines carry a kind marker before the handling name.
+TEST_F(GameEditorsTest, MarkedHandlingLinesRewriteTheNameColumn) {
+    const std::string handling = fixture("handling.cfg");
+    const struct {
+        std::string marker, defaultModel, chosen, defaultName, chosenName;
+    } cases[] = {
+        {"!", "pcj-600", "fcr-900", "BIKE", "FCR900"},
+        {"%", "squalo", "speeder", "SQUALO", "SPEEDER"},
+    };
+    for (const auto& c : cases) {
+        const std::string& marker = c.marker;
+        const std::string stock = lineStartingWith(handling, marker + "\t" + c.chosenName);
+        const std::string modLine = marker + "\t" + c.defaultName + "\t1.0\t2.0";
+        path = folder.file(L"handling.cfg");
+        writeWholeFile(path, handling);
+        SpecConfigFactory factory(0, c.defaultModel, c.chosen);
+        auto editor = factory.create(path, true);
+        recorder->records.clear();
+        ASSERT_TRUE(editor->applyEdit(SEARCH_LINE_STARTING_WITH, marker + "\t" + c.defaultName, LINE_REPLACE, modLine,
+                                      recorder, path, true))
+            << c.chosen;
+        const std::string written = marker + "\t" + c.chosenName + "\t1.0\t2.0";
+        ASSERT_EQ(recorder->records.size(), 1u);
+        EXPECT_EQ(recorder->records[0].old, stock);
+        EXPECT_EQ(recorder->records[0].written, written);
+    }
 }
 
 TEST_F(GameEditorsTest, MissingLineInVehiclesAndHandlingIsFalse) {

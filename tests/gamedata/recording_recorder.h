@@ -9,13 +9,15 @@ struct RecordedString {
     std::wstring path;
     std::string current;
     std::string old;
+    std::string written;
+    bool added = false;
     bool operator==(const RecordedString&) const = default;
 };
 
 class RecordingRecorder : public ILineEditRecorder {
 public:
-    void addString(const std::wstring& path, const std::string& current, const std::string& old) override {
-        records.push_back({path, current, old});
+    void addString(const LineEditRecord& r) override {
+        records.push_back({r.path, r.current, r.old, r.written, r.added});
     }
     std::vector<RecordedString> records;
 };

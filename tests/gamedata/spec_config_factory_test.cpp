@@ -22,13 +22,14 @@ bool isA(const std::unique_ptr<SpecConfig>& editor) {
     return dynamic_cast<T*>(editor.get()) != nullptr;
 }
 
-TEST(SpecConfigFactory, ChoosesTheEditorByExactFileName) {
+TEST(SpecConfigFactory, ChoosesTheEditorByFileNameLetterCaseAside) {
     SpecConfigFactory factory(0, "admiral", "cheetah");
     EXPECT_TRUE(isA<Gta::Sa::VehiclesIde>(factory.create(L"C:\\Games\\GTA\\data\\vehicles.ide", false)));
     EXPECT_TRUE(isA<Gta::Sa::CarcolsDat>(factory.create(L"data/carcols.dat", false)));
     EXPECT_TRUE(isA<Gta::Sa::CarmodsDat>(factory.create(L"carmods.dat", false)));
     EXPECT_TRUE(isA<Gta::Sa::HandlingCfg>(factory.create(L"x/y\\handling.cfg", false)));
-    EXPECT_TRUE(isA<DefaultSpecConfig>(factory.create(L"data\\VEHICLES.IDE", false)));
+    EXPECT_TRUE(isA<Gta::Sa::VehiclesIde>(factory.create(L"data\\VEHICLES.IDE", false)));
+    EXPECT_TRUE(isA<Gta::Sa::HandlingCfg>(factory.create(L"data/Handling.Cfg", false)));
     EXPECT_TRUE(isA<DefaultSpecConfig>(factory.create(L"data\\default.ide", false)));
     EXPECT_TRUE(isA<DefaultSpecConfig>(factory.create(L"data\\vehicles.ide\\", false)));
 
@@ -81,11 +82,18 @@ TEST_F(DefaultSpecConfigTest, AppliesEditsAsWritten) {
     EXPECT_TRUE(editor.applyEdit(SEARCH_LINE_MATCHING, "one", LINE_ADD_AFTER, "one and a half", recorder, path, true));
     EXPECT_TRUE(editor.applyEdit(SEARCH_LINE_STARTING_WITH, "three", LINE_ADD_BEFORE, "2.5", recorder, path, true));
     EXPECT_EQ(lines(), (std::vector<std::string>{"one", "one and a half", "two, 22", "2.5", "three"}));
-    EXPECT_EQ(recorder->records, (std::vector<RecordedString>{{path, "two, 22", "two, 2"},
-                                                             {path, "one and a half", ""},
-                                                             {path, "2.5", ""}}));
+    EXPECT_EQ(recorder->records, (std::vector<RecordedString>{{path, "two, 22", "two, 2", "two, 22", false},
+                                                             {path, "one and a half", "", "one and a half", true},
+                                                             {path, "2.5", "", "2.5", true}}));
     EXPECT_EQ(editor.lastSearch(), "three");
     EXPECT_EQ(editor.lastAction(), "2.5");
+}
+
+TEST_F(DefaultSpecConfigTest, AnEditThatFindsNoLineIsFalseAndChangesNothing) {
+    for (ModifyType type : {LINE_REPLACE, LINE_ADD_BEFORE, LINE_ADD_AFTER})
+        EXPECT_FALSE(editor.applyEdit(SEARCH_LINE_MATCHING, "four", type, "x", recorder, path, true));
+    EXPECT_EQ(lines(), (std::vector<std::string>{"one", "two, 2", "three"}));
+    EXPECT_TRUE(recorder->records.empty());
 }
 
 TEST_F(DefaultSpecConfigTest, RefusesOtherActionsAfterTheSearch) {
@@ -97,12 +105,6 @@ TEST_F(DefaultSpecConfigTest, RefusesOtherActionsAfterTheSearch) {
     EXPECT_EQ(errorOf([&] { editor.applyEdit(SEARCH_INVALID, "one", LINE_DELETE, "x", recorder, path, true); }),
               "Wrong search type");
     EXPECT_EQ(lines(), (std::vector<std::string>{"one", "two, 2", "three"}));
-    EXPECT_TRUE(recorder->records.empty());
-}
-
-TEST_F(DefaultSpecConfigTest, ReplacingAMissingLineFails) {
-    EXPECT_EQ(errorOf([&] { editor.applyEdit(SEARCH_LINE_MATCHING, "four", LINE_REPLACE, "4", recorder, path, true); }),
-              "Fuck you, string is not selected");
     EXPECT_TRUE(recorder->records.empty());
 }
 

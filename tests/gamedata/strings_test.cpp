@@ -20,7 +20,7 @@ protected:
         return strings;
     }
     std::string saved() {
-        EXPECT_TRUE(strings.file().Open(path, 1));
+        EXPECT_TRUE(strings.file().Open(path, FileOpenMode::kWrite));
         EXPECT_TRUE(strings.save());
         const auto bytes = readWholeFile(path);
         return std::string(bytes.begin(), bytes.end());

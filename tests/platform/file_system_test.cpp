@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "platform/disk_space.h"
 #include "platform/fault_injection.h"
 #include "platform/file_replacement.h"
 #include "platform/native_file.h"
@@ -147,6 +150,24 @@ TEST(FaultSeam, ReachesEveryFileCall) {
     EXPECT_TRUE(failsFirst([&] { return platform::copyFile(path, path + L"3"); }));
     EXPECT_EQ(readWholeFile(path), std::vector<char>({'d', 'a', 't', 'a'}));
     EXPECT_FALSE(platform::exists(folder.file(L"d")));
+}
+
+}  // namespace
+
+namespace {
+
+// Free space as the standard library measures it, give or take what other
+// programs write meanwhile.
+TEST(DiskSpace, TellsTheRoomLeftOrWhyNot) {
+    TempFolder folder;
+    const auto free = platform::freeDiskSpace(folder.path());
+    ASSERT_TRUE(free) << free.error().message();
+    const uint64_t reference = std::filesystem::space(folder.path()).available;
+    const uint64_t slack = 256u << 20;
+    EXPECT_GT(*free, 0u);
+    EXPECT_LE(*free, reference + slack);
+    EXPECT_GE(*free + slack, reference);
+    EXPECT_EQ(platform::freeDiskSpace(folder.file(L"none")).error(), std::errc::no_such_file_or_directory);
 }
 
 }  // namespace

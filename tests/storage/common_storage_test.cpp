@@ -38,7 +38,7 @@ protected:
                   {L"exact", pattern(MiB)},
                   {L"over", pattern(MiB + 1)},
                   {L"odd", pattern(17)}};
-        auto storage = std::make_shared<RepackerStorage>(path(), 1, 21);
+        auto storage = std::make_shared<RepackerStorage>(path(), FileOpenMode::kWrite, 21);
         for (const auto& [name, data] : chunks) {
             auto stream = storage->GetStreamForWriting(name);
             stream->Write(data);

@@ -15,7 +15,8 @@ void writeContainer(const std::wstring& path, const std::vector<std::pair<std::w
     if (auto error = replacement.begin(path)) throw Error("cannot begin", platform::describeError(error));
     replacement.closeFile();
     {
-        auto storage = std::make_shared<RepackerStorage>(replacement.helperPath(), 1, RepackerStorage::kUnsignedSignSize);
+        auto storage = std::make_shared<RepackerStorage>(replacement.helperPath(), FileOpenMode::kWrite,
+                RepackerStorage::kUnsignedSignSize);
         for (const auto& [name, data] : chunks) {
             auto stream = storage->GetStreamForWriting(name);
             stream->Write(std::vector<char>(data.begin(), data.end()));
@@ -27,7 +28,7 @@ void writeContainer(const std::wstring& path, const std::vector<std::pair<std::w
 }
 
 std::string chunk(const std::wstring& path, const std::wstring& name) {
-    auto storage = std::make_shared<RepackerStorage>(path, 0, RepackerStorage::kUnsignedSignSize);
+    auto storage = std::make_shared<RepackerStorage>(path, FileOpenMode::kRead, RepackerStorage::kUnsignedSignSize);
     auto stream = storage->GetStreamForReading(name);
     std::string out;
     std::vector<char> buffer(1 << 16);

@@ -20,20 +20,20 @@ protected:
 
 TEST_F(LegacyFileTest, SeeksFromEachOrigin) {
     LegacyFile file;
-    ASSERT_TRUE(file.Open(hundredBytes(), 0));
-    EXPECT_EQ(file.Seek(10, 1), 90u);
-    EXPECT_EQ(file.Seek(5, 2), 95u);
+    ASSERT_TRUE(file.Open(hundredBytes(), FileOpenMode::kRead));
+    EXPECT_EQ(file.Seek(10, SeekFrom::kEnd), 90u);
+    EXPECT_EQ(file.Seek(5, SeekFrom::kCurrent), 95u);
     EXPECT_EQ(file.Tell(), 95u);
-    EXPECT_EQ(file.Seek(3, 0), 3u);
-    EXPECT_EQ(file.Seek(0, 1), 100u);
-    EXPECT_THROW(file.Seek(200, 1), FileException);
-    EXPECT_THROW(file.Seek(0, 3), FileException);
+    EXPECT_EQ(file.Seek(3, SeekFrom::kBegin), 3u);
+    EXPECT_EQ(file.Seek(0, SeekFrom::kEnd), 100u);
+    EXPECT_THROW(file.Seek(200, SeekFrom::kEnd), FileException);
+    EXPECT_THROW(file.Seek(0, SeekFrom::kCurrent + 1), FileException);
 }
 
 TEST_F(LegacyFileTest, ReadsShortAtTheEnd) {
     LegacyFile file;
-    ASSERT_TRUE(file.Open(hundredBytes(), 0));
-    file.Seek(95, 0);
+    ASSERT_TRUE(file.Open(hundredBytes(), FileOpenMode::kRead));
+    file.Seek(95, SeekFrom::kBegin);
     char buffer[16];
     EXPECT_EQ(file.Read(buffer, 16), 5u);
     EXPECT_EQ(file.Read(buffer, 16), 0u);
@@ -42,7 +42,7 @@ TEST_F(LegacyFileTest, ReadsShortAtTheEnd) {
 TEST_F(LegacyFileTest, ModeOneEmptiesAnExistingFile) {
     const auto path = hundredBytes();
     LegacyFile file;
-    ASSERT_TRUE(file.Open(path, 1));
+    ASSERT_TRUE(file.Open(path, FileOpenMode::kWrite));
     file.Close();
     EXPECT_EQ(*platform::fileSize(path), 0u);
 }
@@ -51,7 +51,7 @@ TEST_F(LegacyFileTest, ModeTwoOpensAReadOnlyFileAndLeavesItWritable) {
     const auto path = hundredBytes();
     ASSERT_FALSE(platform::setReadOnly(path, true));
     LegacyFile file;
-    ASSERT_TRUE(file.Open(path, 2));
+    ASSERT_TRUE(file.Open(path, FileOpenMode::kReadWrite));
     EXPECT_EQ(file.Write("abc", 3), 3u);
     file.Close();
     EXPECT_FALSE(platform::isReadOnly(path));
@@ -61,7 +61,7 @@ TEST_F(LegacyFileTest, ModeTwoOpensAReadOnlyFileAndLeavesItWritable) {
 TEST_F(LegacyFileTest, ModeThreeRemovesTheFileWhenClosed) {
     const auto path = hundredBytes();
     LegacyFile file;
-    ASSERT_TRUE(file.Open(path, 3));
+    ASSERT_TRUE(file.Open(path, FileOpenMode::kReadDeleteOnClose));
     EXPECT_TRUE(platform::exists(path));
     file.Close();
     EXPECT_FALSE(platform::exists(path));
@@ -69,12 +69,12 @@ TEST_F(LegacyFileTest, ModeThreeRemovesTheFileWhenClosed) {
 
 TEST_F(LegacyFileTest, MissingFileIsAnAnswerNotAFailure) {
     LegacyFile file;
-    EXPECT_FALSE(file.Open(folder.file(L"missing"), 0));
-    EXPECT_FALSE(file.Open(folder.file(L"missing"), 2));
+    EXPECT_FALSE(file.Open(folder.file(L"missing"), FileOpenMode::kRead));
+    EXPECT_FALSE(file.Open(folder.file(L"missing"), FileOpenMode::kReadWrite));
     EXPECT_FALSE(file.CanOpen(folder.file(L"missing")));
     EXPECT_TRUE(file.CanOpen(hundredBytes()));
-    EXPECT_THROW(file.Open(folder.file(L"x"), 4), FileException);
-    EXPECT_THROW(file.Open(folder.file(L"x"), -1), FileException);
+    EXPECT_THROW(file.Open(folder.file(L"x"), FileOpenMode::kReadDeleteOnClose + 1), FileException);
+    EXPECT_THROW(file.Open(folder.file(L"x"), FileOpenMode::kRead - 1), FileException);
 }
 
 TEST_F(LegacyFileTest, ClosedFileRefusesEveryTransfer) {
@@ -87,7 +87,7 @@ TEST_F(LegacyFileTest, ClosedFileRefusesEveryTransfer) {
         EXPECT_STREQ(e.what(), "Trying to read from file before opening it");
     }
     EXPECT_THROW(file.Write(&byte, 1), FileException);
-    EXPECT_THROW(file.Seek(0, 0), FileException);
+    EXPECT_THROW(file.Seek(0, SeekFrom::kBegin), FileException);
 }
 
 TEST_F(LegacyFileTest, NarrowPathIsWidenedBytewise) {
@@ -100,7 +100,7 @@ TEST_F(LegacyFileTest, NarrowPathIsWidenedBytewise) {
         narrow.push_back(static_cast<char>(c));
     }
     LegacyFile file;
-    EXPECT_TRUE(file.Open(narrow, 0));
+    EXPECT_TRUE(file.Open(narrow, FileOpenMode::kRead));
     EXPECT_EQ(file.Path(), path);
 }
 

@@ -30,7 +30,8 @@ protected:
     // A small container as the package writer leaves it: random closing tail.
     std::wstring writeContainer() {
         const std::wstring path = folder.file(L"mod.gsrc");
-        auto storage = std::make_shared<RepackerStorage>(path, 1, RepackerStorage::kUnsignedSignSize);
+        auto storage = std::make_shared<RepackerStorage>(path, FileOpenMode::kWrite,
+                RepackerStorage::kUnsignedSignSize);
         for (const auto& [name, data] : {std::pair<std::wstring, std::string>{L"CFG", "0123456789abcdef"},
                                          {L"models\\car.dff", "wheels"}}) {
             auto stream = storage->GetStreamForWriting(name);
@@ -52,7 +53,7 @@ TEST_F(PackageFile, OnlyTheCheckTailValidatesAndEveryChangedByteIsNoticed) {
     ASSERT_TRUE(validator.Validate(path));
 
     // The sealed file still opens as a container.
-    EXPECT_EQ(std::make_shared<RepackerStorage>(path, 0, 21)->GetChunkNames().size(), 2u);
+    EXPECT_EQ(std::make_shared<RepackerStorage>(path, FileOpenMode::kRead, 21)->GetChunkNames().size(), 2u);
 
     const std::vector<char> sealed = readWholeFile(path);
     for (size_t i = 0; i < sealed.size(); ++i) {

@@ -58,7 +58,7 @@ class RepackerStorageTest : public testing::Test {
 protected:
     std::wstring write(const std::vector<std::pair<std::wstring, std::string>>& chunks) {
         const auto path = folder.file(L"c.gsrc");
-        auto storage = std::make_shared<RepackerStorage>(path, 1, S);
+        auto storage = std::make_shared<RepackerStorage>(path, FileOpenMode::kWrite, S);
         for (const auto& [name, data] : chunks) {
             auto stream = storage->GetStreamForWriting(name);
             stream->Write(std::vector<char>(data.begin(), data.end()));
@@ -68,7 +68,7 @@ protected:
         return path;
     }
     std::shared_ptr<RepackerStorage> open(const std::wstring& path, uint32_t sign = S) {
-        return std::make_shared<RepackerStorage>(path, 0, sign);
+        return std::make_shared<RepackerStorage>(path, FileOpenMode::kRead, sign);
     }
     TempFolder folder;
 };
@@ -159,7 +159,7 @@ TEST_F(RepackerStorageTest, ReportsMisuseWithItsCodes) {
     EXPECT_EQ(codeOf([&] { reader->GetStreamForReading(L"b"); }), L"REPACKER_STORAGE_GET_STREAM_FOR_READING");
     EXPECT_EQ(codeOf([&] { reader->GetStreamForWriting(L"b"); }), L"REPACKER_STORAGE_NOT_WRITING_STATE");
 
-    auto writer = std::make_shared<RepackerStorage>(folder.file(L"w.gsrc"), 1, S);
+    auto writer = std::make_shared<RepackerStorage>(folder.file(L"w.gsrc"), FileOpenMode::kWrite, S);
     EXPECT_EQ(codeOf([&] { writer->HasChunk(L"a"); }), L"REPACKER_STORAGE_NOT_READING_STATE");
     EXPECT_EQ(codeOf([&] { writer->GetChunkNames(); }), L"REPACKER_STORAGE_GET_CHUNK_NAMES");
 }
@@ -173,7 +173,7 @@ TEST_F(RepackerStorageTest, StreamsKeepTheContainerAlive) {
 TEST_F(RepackerStorageTest, UnfinishedChunkLeavesBytesButNoRecord) {
     const auto path = folder.file(L"u.gsrc");
     {
-        auto storage = std::make_shared<RepackerStorage>(path, 1, S);
+        auto storage = std::make_shared<RepackerStorage>(path, FileOpenMode::kWrite, S);
         storage->GetStreamForWriting(L"lost")->Write({'x', 'y'});
     }  // the destructor closes
     auto storage = open(path);

@@ -19,3 +19,14 @@ ApplicationException applicationErrorOf(const std::function<void()>& call) {
     }
     return ApplicationException(L"", L"(no error)", L"", L"");
 }
+
+std::string errorReasonOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const Error& e) {
+        return describeFailure(e);
+    } catch (const FileException& e) {
+        return describeFailure(e);
+    }
+    return "(no error)";
+}

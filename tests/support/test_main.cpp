@@ -20,6 +20,14 @@ int main(int argc, char** argv) {
     static TempFolder registryFolder;
     if (platform::setEnvironmentVariable("GEARSMITHY_REGISTRY", registryFolder.file(L"registry.sqlite3"))) return 5;
 
+    // Menu entries the installer makes go to a folder of the run's own, not
+    // into the user's menu (POSIX reads XDG_DATA_HOME; Windows has the prefix).
+    static TempFolder menuFolder;
+    if (platform::setEnvironmentVariable("XDG_DATA_HOME", menuFolder.path())) return 5;
+
+    // No test waits for a person: questions answer no, messages go to stderr.
+    if (platform::setEnvironmentVariable("GS_NO_DIALOGS", L"1")) return 5;
+
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -10,7 +10,7 @@ namespace gsmod {
 int listChunks(Args args) {
     const uint32_t signSize = takeSignSize(args);
     expectCount(args, 1, 1, "ls FILE [--sign-size N]");
-    auto storage = std::make_shared<RepackerStorage>(args[0], 0, signSize);
+    auto storage = std::make_shared<RepackerStorage>(args[0], FileOpenMode::kRead, signSize);
     const auto names = storage->GetChunkNames();
     for (size_t i = 0; i < names.size(); ++i) {
         const auto& r = storage->Records()[i];
@@ -22,7 +22,7 @@ int listChunks(Args args) {
 int catChunk(Args args) {
     const uint32_t signSize = takeSignSize(args);
     expectCount(args, 2, 2, "cat FILE CHUNK [--sign-size N]");
-    auto storage = std::make_shared<RepackerStorage>(args[0], 0, signSize);
+    auto storage = std::make_shared<RepackerStorage>(args[0], FileOpenMode::kRead, signSize);
     auto stream = storage->GetStreamForReading(args[1]);
     std::vector<char> buffer(RepackerStorage::kReadBufferSize);
     while (const size_t n = stream->Read(buffer, buffer.size())) writeOut(buffer.data(), n);
@@ -32,7 +32,8 @@ int catChunk(Args args) {
 int createContainer(Args args) {
     if (args.size() < 1) throw UsageError("usage: gsmod create OUT NAME=PATH...");
     writeThroughPartial(args[0], [&](const std::wstring& partial) {
-        auto storage = std::make_shared<RepackerStorage>(partial, 1, RepackerStorage::kUnsignedSignSize);
+        auto storage = std::make_shared<RepackerStorage>(partial, FileOpenMode::kWrite,
+                RepackerStorage::kUnsignedSignSize);
         std::vector<char> buffer(RepackerStorage::kReadBufferSize);
         for (size_t i = 1; i < args.size(); ++i) {
             const size_t eq = args[i].find(L'=');
@@ -40,7 +41,7 @@ int createContainer(Args args) {
                 throw UsageError("expected NAME=PATH, got \"" + utf8(args[i]) + "\"");
             const std::wstring name = args[i].substr(0, eq), path = args[i].substr(eq + 1);
             LegacyFile source;
-            if (!source.Open(path, 0)) throw std::runtime_error("cannot open " + utf8(path));
+            if (!source.Open(path, FileOpenMode::kRead)) throw std::runtime_error("cannot open " + utf8(path));
             auto stream = storage->GetStreamForWriting(name);
             while (const uint32_t n = source.Read(buffer.data(), static_cast<uint32_t>(buffer.size()))) {
                 buffer.resize(n);

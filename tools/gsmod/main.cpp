@@ -23,13 +23,34 @@ constexpr Command kCommands[] = {
     {L"cfg", gsmod::showDescription, "cfg FILE [--sign-size N]       write the deciphered description"},
     {L"describe", gsmod::describePackage, "describe FILE [--language L]   the description as the installer reads it"},
     {L"verify", gsmod::verifyPackage, "verify FILE                    check the package's check tail"},
+    {L"install", gsmod::installMod,
+     "install SETUP --install-path DIR [--model NAME] [--manual] [--rebuild] [--language L] [--installer EXE]\n"
+     "                                 install the mod into a game folder (or extract it with --manual)"},
+    {L"uninstall", gsmod::uninstallMod,
+     "uninstall UNINSTALLER [--force] [--language L]  undo an installation, then remove the uninstaller"},
+    {L"recover", gsmod::recoverRun, "recover GAME_DIR               finish or undo an installation that was cut off"},
     {L"img", gsmod::imgCommand, "img ls|add|add-all|extract|rm|rebuild|new ARCHIVE ... IMG archives"},
 };
 
-void printUsage() {
+std::string usage() {
     std::string text = "usage: gsmod COMMAND ...\n";
     for (const Command& c : kCommands) text += std::string("  gsmod ") + c.summary + "\n";
-    platform::writeStandardError(text);
+    text += "  gsmod help | --help | COMMAND --help  this text\n";
+    return text;
+}
+
+void printUsage() { platform::writeStandardError(usage()); }
+
+// Asked for, the usage is the answer: on standard output, and a success.
+int printHelp() {
+    const std::string text = usage();
+    return platform::writeStandardOutput(text.data(), text.size()) ? 1 : 0;
+}
+
+bool asksForHelp(const gsmod::Args& args) {
+    for (const auto& arg : args)
+        if (arg == L"--help" || arg == L"-h") return true;
+    return false;
 }
 
 void fail(const std::string& message) { platform::writeStandardError("gsmod: " + message + "\n"); }
@@ -43,6 +64,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::wstring word = args.front();
+    if (word == L"help" || asksForHelp(args)) return printHelp();
     args.erase(args.begin());
     for (const Command& c : kCommands) {
         if (word != c.word) continue;

@@ -33,7 +33,8 @@ const std::wstring kDescriptionChunk = L"CFG";
 // tail and only then moves it to `out`: a failure leaves no file behind.
 void writeSealedPackage(const std::wstring& out, const std::function<void(RepackerStorage&)>& fill) {
     writeThroughPartial(out, [&](const std::wstring& partial) {
-        auto storage = std::make_shared<RepackerStorage>(partial, 1, RepackerStorage::kUnsignedSignSize);
+        auto storage = std::make_shared<RepackerStorage>(partial, FileOpenMode::kWrite,
+                RepackerStorage::kUnsignedSignSize);
         fill(*storage);
         storage->Close();
         CheckTail::Seal(partial);
@@ -44,7 +45,7 @@ void writeSealedPackage(const std::wstring& out, const std::function<void(Repack
 void addFileChunk(RepackerStorage& storage, const std::wstring& name, const std::wstring& path,
                   std::optional<uint64_t> length = std::nullopt) {
     LegacyFile source;
-    if (!source.Open(path, 0)) throw std::runtime_error("cannot open " + utf8(path));
+    if (!source.Open(path, FileOpenMode::kRead)) throw std::runtime_error("cannot open " + utf8(path));
     try {
         auto stream = storage.GetStreamForWriting(name);
         uint64_t left = length.value_or(UINT64_MAX);
@@ -72,7 +73,7 @@ void addBytesChunk(RepackerStorage& storage, const std::wstring& name, const std
 
 std::vector<char> readDescription(const std::wstring& path) {
     LegacyFile file;
-    if (!file.Open(path, 0)) throw std::runtime_error("cannot open " + utf8(path));
+    if (!file.Open(path, FileOpenMode::kRead)) throw std::runtime_error("cannot open " + utf8(path));
     std::vector<char> bytes(static_cast<size_t>(file.Size()));
     if (!bytes.empty() && file.Read(bytes.data(), static_cast<uint32_t>(bytes.size())) != bytes.size())
         throw std::runtime_error("cannot read " + utf8(path));
@@ -141,7 +142,8 @@ std::vector<char> encipheredDescription(std::vector<char> description) {
 // container at its tail, or the whole file when it carries none.
 uint64_t programImageSize(const std::wstring& installer) {
     try {
-        auto storage = std::make_shared<RepackerStorage>(installer, 0, RepackerStorage::kUnsignedSignSize);
+        auto storage = std::make_shared<RepackerStorage>(installer, FileOpenMode::kRead,
+                RepackerStorage::kUnsignedSignSize);
         const auto names = storage->GetChunkNames();
         if (!names.empty() && names[0] == kBaseChunk && storage->Records()[0].dataOffset == 0)
             return storage->Records()[0].dataSize;
@@ -177,7 +179,7 @@ int attachPackage(Args args) {
     // A changed package would be sealed anew and pass as intact.
     if (!RCValidator().Validate(package))
         throw std::runtime_error(utf8(package) + " is not a valid package: its check tail does not match");
-    auto source = std::make_shared<RepackerStorage>(package, 0, RepackerStorage::kUnsignedSignSize);
+    auto source = std::make_shared<RepackerStorage>(package, FileOpenMode::kRead, RepackerStorage::kUnsignedSignSize);
     const std::vector<std::wstring> names = source->GetChunkNames();
     if (std::find(names.begin(), names.end(), kDescriptionChunk) == names.end())
         throw std::runtime_error(utf8(package) + " has no chunk \"CFG\"");

@@ -51,4 +51,10 @@ std::error_code setEnvironmentVariable(const std::string& name, const std::wstri
     return ::setenv(name.c_str(), wideToUtf8Lossy(value).c_str(), 1) == 0 ? std::error_code() : lastSystemError();
 }
 
+std::optional<std::wstring> environmentVariable(const std::string& name) {
+    const char* value = std::getenv(name.c_str());
+    if (!value) return std::nullopt;
+    return utf8ToWideLossy(value);
+}
+
 }  // namespace platform

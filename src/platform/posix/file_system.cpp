@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/case_blind_path.h"
 #include "platform/fault_injection.h"
 #include "platform/posix/posix_path.h"
 #include "platform/posix/share_locks.h"
@@ -181,13 +182,8 @@ std::wstring temporaryFolder() {
 
 namespace platform {
 bool fileExistsIgnoringCase(const std::wstring& folder, const std::wstring& name) {
-    if (exists(folder + L"/" + name) && !isDirectory(folder + L"/" + name)) return true;
-    const std::wstring wanted = lowerAsciiLetters(name);
-    const auto entries = listDirectory(folder);
-    if (!entries) return false;
-    for (const auto& entry : *entries)
-        if (lowerAsciiLetters(entry) == wanted && !isDirectory(folder + L"/" + entry)) return true;
-    return false;
+    const auto path = resolveInside(folder, name);
+    return path && exists(*path) && !isDirectory(*path);
 }
 
 // Players run the game under Wine: its drive C: is the prefix's drive_c.

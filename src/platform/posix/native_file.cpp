@@ -19,6 +19,7 @@ namespace platform {
 struct NativeFile::State {
     int fd = -1;
     std::string deleteOnClose;  // POSIX removes the file itself at close
+    uint64_t writtenSinceWriteBack = 0;  // bytes written since write-back was last started
 };
 
 namespace {
@@ -41,6 +42,9 @@ ModeRule ruleFor(FileMode mode) {
     }
     return {O_RDONLY, kRead, kRead};
 }
+
+// Bytes a copy hands the kernel at a time before it starts writing them back.
+constexpr uint64_t kWriteBackPiece = 16 << 20;
 
 std::error_code closeAfter(int fd, std::error_code error) {
     ::close(fd);
@@ -110,6 +114,15 @@ std::error_code NativeFile::write(const void* data, size_t count) {
         if (n == 0) return std::make_error_code(std::errc::no_space_on_device);
         done += static_cast<size_t>(n);
     }
+    // Large writes start going to the disk as they come, so that the flush
+    // that makes them durable has little left to wait for; only a hint.
+    state_->writtenSinceWriteBack += count;
+    if (state_->writtenSinceWriteBack >= kWriteBackPiece) {
+        const off_t end = ::lseek(state_->fd, 0, SEEK_CUR);
+        const auto length = static_cast<off_t>(state_->writtenSinceWriteBack);
+        if (end >= length) (void)::sync_file_range(state_->fd, end - length, length, SYNC_FILE_RANGE_WRITE);
+        state_->writtenSinceWriteBack = 0;
+    }
     return {};
 }
 
@@ -145,14 +158,22 @@ Result<uint64_t> NativeFile::copyRangeTo(NativeFile& destination, uint64_t offse
     if (auto fault = injectedFault(FileCall::Copy)) return fault;
     const int in = state_->fd, out = destination.state_->fd;
     off_t from = static_cast<off_t>(offset);
+    off_t to = ::lseek(out, 0, SEEK_CUR);
     uint64_t done = 0;
     // In the kernel first; a file system that cannot do that gets a buffer.
+    // The copied bytes start on their way to the disk piece by piece, while
+    // the next piece is copied: a large copy is nearly always flushed after,
+    // and that flush then has little left to wait for. Starting them is only
+    // a hint, so its failure is no failure of the copy.
     while (done < length) {
-        const ssize_t n = ::copy_file_range(in, &from, out, nullptr, static_cast<size_t>(length - done), 0);
+        const size_t piece = static_cast<size_t>(std::min<uint64_t>(length - done, kWriteBackPiece));
+        const ssize_t n = ::copy_file_range(in, &from, out, nullptr, piece, 0);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) && done == 0) break;
         if (n < 0) return lastSystemError();
         if (n == 0) return done;
+        if (to >= 0) (void)::sync_file_range(out, to, n, SYNC_FILE_RANGE_WRITE);
+        to += n;
         done += static_cast<uint64_t>(n);
     }
     if (done == length) return done;

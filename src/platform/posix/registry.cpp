@@ -11,13 +11,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <initializer_list>
-#include <locale>
 #include <mutex>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <thread>
 
+#include "platform/posix/name_case.h"
 #include "platform/posix/sqlite_error.h"
 #include "platform/text_encoding.h"
 
@@ -46,21 +45,9 @@ void createParents(const std::string& file) {
 
 // Windows compares key and value names by their upper case, in every
 // alphabet; SQLite's NOCASE knows only ASCII. Names are stored and looked up
-// upper-cased by the C library's Unicode table, so that a Cyrillic name finds
-// its capitalised spelling here too. Nothing lists stored names, so their
-// original case need not be kept.
-std::wstring upperCase(std::wstring text) {
-    static const std::locale unicode = [] {
-        try {
-            return std::locale("C.UTF-8");
-        } catch (const std::runtime_error&) {
-            return std::locale::classic();  // ASCII letters only
-        }
-    }();
-    const auto& ctype = std::use_facet<std::ctype<wchar_t>>(unicode);
-    ctype.toupper(text.data(), text.data() + text.size());
-    return text;
-}
+// upper-cased, so that a Cyrillic name finds its capitalised spelling here
+// too. Nothing lists stored names, so their original case need not be kept.
+using posix::upperCase;
 
 std::string nameOf(const std::wstring& name) { return wideToUtf8Lossy(upperCase(name)); }
 

@@ -68,4 +68,21 @@ std::error_code setEnvironmentVariable(const std::string& name, const std::wstri
                                                                                                  : lastSystemError();
 }
 
+// The process's own environment block, which SetEnvironmentVariableW
+// changes; the C library keeps a copy of its own that it does not.
+std::optional<std::wstring> environmentVariable(const std::string& name) {
+    const std::wstring wide(name.begin(), name.end());
+    std::wstring value(64, L'\0');
+    for (;;) {
+        SetLastError(ERROR_SUCCESS);
+        const DWORD n = GetEnvironmentVariableW(wide.c_str(), value.data(), static_cast<DWORD>(value.size()));
+        if (n == 0) {
+            if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+            return std::wstring();
+        }
+        if (n < value.size()) return value.substr(0, n);
+        value.resize(n);
+    }
+}
+
 }  // namespace platform

@@ -1,0 +1,13 @@
+#pragma once
+// A path the user typed, made absolute against the current folder, so that
+// what is recorded about it (an uninstaller's game folder) stays true when
+// the current folder changes.
+#include <string>
+
+#include "platform/result.h"
+
+namespace platform {
+
+[[nodiscard]] Result<std::wstring> absolutePath(const std::wstring& path);
+
+}  // namespace platform
