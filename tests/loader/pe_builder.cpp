@@ -1,5 +1,6 @@
 #include "loader/pe_builder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -98,7 +99,7 @@ std::vector<uint8_t> PeBuilder::build() {
         std::vector<uint8_t> d(24, 0);
         const uint32_t templateAt = 24, callbacksAt = alignUp(24 + static_cast<uint32_t>(tls.templateData.size()), 4);
         d.resize(callbacksAt);
-        std::memcpy(d.data() + templateAt, tls.templateData.data(), tls.templateData.size());
+        std::copy(tls.templateData.begin(), tls.templateData.end(), d.begin() + templateAt);
         put32(d, 0, imageBase + rva + templateAt);
         put32(d, 4, imageBase + rva + templateAt + static_cast<uint32_t>(tls.templateData.size()));
         put32(d, 8, imageBase + rva + callbacksAt + 4 * static_cast<uint32_t>(tls.callbacks.size() + 1));  // index
