@@ -293,7 +293,9 @@ void Installer::putUninstallerInPlace(const std::wstring& packagePath, RunJourna
     uninstallerPath_ = *target;
     // Never over an uninstaller that is there: it may hold the only originals.
     auto refuseExisting = [](const std::wstring& path) {
-        if (platform::fileKind(path).value_or(platform::FileKind::File) != platform::FileKind::None)
+        const auto kind = platform::fileKind(path);
+        if (!kind) throw Error("Cannot write the uninstaller", platform::describeError(kind.error()));
+        if (*kind != platform::FileKind::None)
             throw Error("An uninstaller of the same name appeared during the installation");
     };
     if (context_.packageSourcePath == context_.executablePath) {

@@ -96,9 +96,13 @@ InstallationPlan Installer::check() {
         if (RegistryUtilities::keyExists(key))
             problem("The mod is already installed for this model: uninstall it first");
     }
-    const auto uninstaller = platform::resolveInside(root, uninstallerPathFor());
-    if (uninstaller && platform::fileKind(*uninstaller).value_or(platform::FileKind::File) != platform::FileKind::None)
-        problem("An uninstaller of this mod for this model is in the game folder: uninstall the mod first");
+    if (const auto uninstaller = platform::resolveInside(root, uninstallerPathFor())) {
+        const auto kind = platform::fileKind(*uninstaller);
+        if (!kind)
+            problem("Cannot look for an earlier uninstaller: " + platform::describeError(kind.error()));
+        else if (*kind != platform::FileKind::None)
+            problem("An uninstaller of this mod for this model is in the game folder: uninstall the mod first");
+    }
 
     // Files.
     std::map<std::wstring, size_t> archiveIndex;
@@ -225,7 +229,12 @@ InstallationPlan Installer::check() {
             continue;
         }
         edited.fullPath = *full;
-        if (platform::fileKind(edited.fullPath).value_or(platform::FileKind::None) != platform::FileKind::File) {
+        const auto kind = platform::fileKind(edited.fullPath);
+        if (!kind) {
+            problem("Cannot look at " + utf8(edited.relative) + ": " + platform::describeError(kind.error()));
+            continue;
+        }
+        if (*kind != platform::FileKind::File) {
             problem("The configuration file " + utf8(edited.relative) + " does not exist");
             continue;
         }
