@@ -42,7 +42,7 @@ windows_tests() {
   local ok=0
   wine build/win32/tests/gearsmithy_tests.exe || ok=1
   # The command-line checks again, against the Windows gsmod.
-  GS_WINE=1 python3 tests/cli/run_all.py build/win32/tools/gsmod/gsmod.exe build/win32/src/app/gearsmithy.exe || ok=1
+  GS_WINE=1 python3 tests/cli/run_all.py build/win32/tools/gsmod/gsmod.exe build/win32/src/startup/gearsmithy.exe || ok=1
   wineserver -k 2>/dev/null || true
   return $ok
 }
