@@ -16,7 +16,10 @@ constexpr const wchar_t* kRetailFolders[] = {L"Rockstar Games\\GTA San Andreas",
 // A listing of library folders larger than this is not Steam's.
 constexpr size_t kMaxVdfSize = 1 << 20;
 
-std::wstring join(const std::wstring& folder, const std::wstring& name) {
+// `name` may have several components, written with "\\".
+std::wstring join(const std::wstring& folder, std::wstring name) {
+    for (wchar_t& c : name)
+        if (c == L'\\') c = platform::preferredSeparator();
     if (folder.empty()) return name;
     const wchar_t last = folder.back();
     return last == L'/' || last == L'\\' ? folder + name : folder + platform::preferredSeparator() + name;
@@ -51,20 +54,29 @@ void addPrefixFolders(std::vector<std::wstring>& candidates, const std::wstring&
 }  // namespace
 
 std::vector<std::wstring> steamLibraryPaths(std::string_view vdf) {
-    // The file is a tree of quoted keys and values; only "path" matters here.
-    std::vector<std::string> tokens;
+    // The file is a tree: a quoted key is followed by a quoted value or by a
+    // braced block of further keys. Only the values of "path" keys matter.
+    struct Token {
+        bool text;  // a quoted string, else a brace
+        std::string value;
+    };
+    std::vector<Token> tokens;
     for (size_t at = 0; at < vdf.size(); ++at) {
+        if (vdf[at] == '{' || vdf[at] == '}') tokens.push_back({false, std::string(1, vdf[at])});
         if (vdf[at] != '"') continue;
         std::string token;
         for (++at; at < vdf.size() && vdf[at] != '"'; ++at) {
             if (vdf[at] == '\\' && at + 1 < vdf.size()) ++at;
             token += vdf[at];
         }
-        tokens.push_back(std::move(token));
+        tokens.push_back({true, std::move(token)});
     }
     std::vector<std::wstring> paths;
-    for (size_t i = 0; i + 1 < tokens.size(); ++i)
-        if (tokens[i] == "path") addOnce(paths, platform::utf8ToWideLossy(tokens[++i]));
+    for (size_t i = 0; i + 1 < tokens.size(); ++i) {
+        if (!tokens[i].text || !tokens[i + 1].text) continue;
+        if (tokens[i].value == "path") addOnce(paths, platform::utf8ToWideLossy(tokens[i + 1].value));
+        ++i;  // the value is no key
+    }
     return paths;
 }
 

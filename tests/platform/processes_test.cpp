@@ -72,7 +72,7 @@ TEST(Processes, FindsAGameRunningUnderWine) {
     platform::ChildProcess game;
     ASSERT_FALSE(game.start(L"/bin/bash", {L"-c", L"exec -a 'C:\\Games\\Some Game\\some_game.exe' sleep 1"}));
     EXPECT_TRUE(becomes(L"some_game.exe", true));
-    EXPECT_EQ(find(L"SOME_GAME.EXE"), 0u);
+    EXPECT_NE(find(L"SOME_GAME.EXE"), 0u);  // Windows's rule: letter case aside
     EXPECT_EQ(find(L"Some Game"), 0u);
 }
 
