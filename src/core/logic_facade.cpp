@@ -72,6 +72,10 @@ bool LogicFacade::install(InstallSettings settings) {
 }
 
 install::UninstallOutcome LogicFacade::uninstall() {
+    // The uninstaller deletes its own file, the package, when it ends; an open
+    // package would keep it. Nothing is shown from the package after this.
+    model_ = std::make_unique<Model>(nullptr, description_, gameData_);
+    storage_.reset();
     install::UninstallRoleOptions options;
     options.silent = configurator_->hasFlag(L"Silent");
     options.language = platform::wideToUtf8Lossy(flagOr(*configurator_, L"Language", L"en"));
