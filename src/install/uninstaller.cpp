@@ -9,6 +9,7 @@
 #include "install/game_data.h"
 #include "install/game_path.h"
 #include "install/install_log.h"
+#include "install/install_settings.h"
 #include "install/installer.h"
 #include "install/package_reader.h"
 #include "install/run_journal.h"
@@ -344,9 +345,12 @@ void Uninstaller::run() {
         throw;
     }
 
+    // The mod's record goes through the hook every uninstallation runs.
     try {
-        if (header.format >= 2 && RegistryUtilities::keyExists(header.registryKey))
-            RegistryUtilities::deleteKey(header.registryKey);
+        HookRecord hook;
+        hook.installFlags = {{L"modID", platform::utf8ToWideLossy(header.modId)},
+                             {L"model", platform::utf8ToWideLossy(header.model)}};
+        GameDataInstance()->findHook(L"PostUninstallHook")->run(hook);
     } catch (const std::exception&) {
         warnings_.push_back("The mod's record could not be removed from the registry");
     }
