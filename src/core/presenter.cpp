@@ -107,7 +107,7 @@ void Presenter::run() {
     if (configurator_->getRole() != kRoleInstaller) {
         const auto outcome = facade_->uninstall();
         if (outcome == install::UninstallOutcome::GameRunning && configurator_->hasFlag(RuntimeFlags::kSilent))
-            throw ApplicationException(L"PresenterException", L"GAME_RUNNING",
+            throw ApplicationException(L"PresenterException", L"UNINSTALL_GAME_RUNNING",
                                        L"Cannot uninstall the mod when the game is running", L"");
         return;
     }

@@ -57,7 +57,7 @@ std::string commandLineUsage() {
 ExitCode exitCodeFor(const std::wstring& errorName) {
     if (errorName == L"SETTINGS_INVALID" || errorName == L"FOLDER_INVALID" || errorName == L"COMMAND_LINE_INVALID")
         return kExitBadArguments;
-    if (errorName == L"GAME_RUNNING") return kExitGameRunning;
+    if (errorName == L"GAME_RUNNING" || errorName == L"UNINSTALL_GAME_RUNNING") return kExitGameRunning;
     if (errorName == L"INSTALLER_ERROR" || errorName == L"INSTALLATION_TASK_ERROR") return kExitInstallFailed;
     if (errorName == L"UNINSTALLER_ERROR") return kExitUninstallFailed;
     if (errorName == L"APPLICATION_DUPLICATE") return kExitAlreadyRunning;

@@ -333,7 +333,7 @@ TEST_F(PresenterTest, ASilentUninstallerReportsARunningGame) {
     configurator = std::make_shared<FakeConfigurator>(kRoleUninstaller);
     configurator->setFlag(RuntimeFlags::kSilent, L"true");
     adjust = [](FakeFacade& f) { f.uninstallOutcome = install::UninstallOutcome::GameRunning; };
-    EXPECT_EQ(nameOfFailure([&] { make()->run(); }), L"GAME_RUNNING");
+    EXPECT_EQ(nameOfFailure([&] { make()->run(); }), L"UNINSTALL_GAME_RUNNING");
 }
 
 }  // namespace

@@ -36,7 +36,8 @@ TEST(CommandLine, RefusesWhatItDoesNotKnow) {
 TEST(CommandLine, EachFailureHasItsExitCode) {
     const std::pair<const wchar_t*, ExitCode> cases[] = {
         {L"SETTINGS_INVALID", kExitBadArguments}, {L"FOLDER_INVALID", kExitBadArguments},
-        {L"GAME_RUNNING", kExitGameRunning},       {L"INSTALLER_ERROR", kExitInstallFailed},
+        {L"GAME_RUNNING", kExitGameRunning},       {L"UNINSTALL_GAME_RUNNING", kExitGameRunning},
+        {L"INSTALLER_ERROR", kExitInstallFailed},
         {L"INSTALLATION_TASK_ERROR", kExitInstallFailed}, {L"UNINSTALLER_ERROR", kExitUninstallFailed},
         {L"APPLICATION_DUPLICATE", kExitAlreadyRunning}, {L"GSRC_INVALID", kExitFailure},
     };
