@@ -60,10 +60,12 @@ TEST_F(GameFolderSearch, SteamLibrariesListedByTheClient) {
     const std::wstring steam = folder(L"steam");
     folder(L"steam/steamapps");
     const std::wstring library = folder(L"library");
+    // Steam writes a Windows path's backslashes doubled.
+    std::string escaped;
+    for (const wchar_t c : library) escaped += c == L'\\' ? std::string("\\\\") : std::string(1, static_cast<char>(c));
     writeWholeFile(steam + platform::preferredSeparator() + L"steamapps" + platform::preferredSeparator() +
                        L"libraryfolders.vdf",
-                   std::string("\"libraryfolders\" { \"1\" { \"path\" \"") + std::string(library.begin(), library.end()) +
-                       "\" } }");
+                   "\"libraryfolders\" { \"1\" { \"path\" \"" + escaped + "\" } }");
     places.steamRoots = {steam};
     EXPECT_FALSE(find());
     const std::wstring game = gameIn(L"library/steamapps/common/Grand Theft Auto San Andreas", L"GTA_SA.EXE");
