@@ -11,7 +11,7 @@ mode=${1:-}
 cmake --preset native >/dev/null
 cmake --build --preset native --target gsmod gearsmithy >/dev/null
 gsmod=$PWD/build/native/tools/gsmod/gsmod
-installer=$PWD/build/native/src/app/gearsmithy
+installer=$PWD/build/native/src/startup/gearsmithy
 
 demo=$PWD/build/demo
 rm -rf "$demo"

@@ -42,7 +42,7 @@ windows_tests() {
   local ok=0
   wine build/win32/tests/gearsmithy_tests.exe || ok=1
   # The command-line checks again, against the Windows gsmod.
-  GS_WINE=1 python3 tests/cli/run_all.py build/win32/tools/gsmod/gsmod.exe build/win32/src/app/gearsmithy.exe || ok=1
+  GS_WINE=1 python3 tests/cli/run_all.py build/win32/tools/gsmod/gsmod.exe build/win32/src/startup/gearsmithy.exe || ok=1
   # The engine DLL, mapped from memory under Wine, serves the test page to
   # the machine's own headless Chromium.
   (cd tests/browser && GS_WINE=1 GS_PAGE_HOST="$OLDPWD/build/win32/tests/browser/gs_page_test_host.exe" \

@@ -4,10 +4,17 @@
 #include "system/registry_utilities.h"
 #include "system/system_utilities.h"
 #include "install/game_data.h"
+#include "install/game_folder_search.h"
 #include "install/hooks.h"
 #include "platform/file_system.h"
 
 namespace {
+
+bool holdsGame(const std::wstring& folder) {
+    for (const auto& executable : GameDataInstance()->gameExecutables())
+        if (platform::fileExistsIgnoringCase(folder, executable)) return true;
+    return false;
+}
 
 bool isOffered(const std::wstring& code) {
     for (const auto& language : GameDataInstance()->languages())
@@ -34,6 +41,12 @@ bool FormatInstallSettingsHook::run(HookRecord& record) {
         record.installPath = platform::programFilesFolder() + platform::preferredSeparator() + L"GTA San Andreas";
     if (RegistryUtilities::valueExists(Hooks::kGameKey, L"manual_mode"))
         record.installFlags[L"manualMode"] = RegistryUtilities::getStringValue(Hooks::kGameKey, L"manual_mode");
+    // A first run, or a game that moved: propose where players have the game.
+    // A folder for manual mode holds no game and stays as chosen.
+    if (!isSwitchOn(record.installFlags, L"manualMode") && !holdsGame(record.installPath)) {
+        if (const auto found = install::findGameFolder(install::gameSearchPlaces(), GameDataInstance()->gameExecutables()))
+            record.installPath = *found;
+    }
     for (const wchar_t* flag : {L"canChangeModModel", L"canChangeManualMode", L"canChangeRebuildArchives",
                                 L"rebuildArchives"})
         record.installFlags[flag] = kTrue;

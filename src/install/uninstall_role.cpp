@@ -63,6 +63,8 @@ UninstallOutcome run(const std::wstring& uninstallerPath, const UninstallRoleOpt
     if (options.runningProgram) {
         std::vector<std::wstring> files{uninstallerPath};
         if (uninstaller.packagePath() != uninstallerPath) files.push_back(uninstaller.packagePath());
+        // The open package would keep POSIX from deleting it at once.
+        uninstaller.closePackage();
         if (const auto error = platform::deleteAfterExit(files, platform::parentFolder(uninstallerPath)))
             InstallLog::write("The uninstaller could not arrange its own deletion");
     } else {

@@ -374,6 +374,8 @@ void Uninstaller::run() {
     report(100, progressText(language_, ProgressText::UninstallationFinished));
 }
 
+void Uninstaller::closePackage() { package_.reset(); }
+
 void Uninstaller::removeOwnFiles() {
     // The package is open for reading, which keeps it from being deleted.
     package_.reset();

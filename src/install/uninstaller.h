@@ -42,6 +42,8 @@ public:
     void run();
     // Removes the uninstaller's own files (program and package) and its folder
     // when that is empty; for an uninstaller other than the running program.
+    // Closes the package file, so that it can be deleted; nothing is read after.
+    void closePackage();
     void removeOwnFiles();
 
     const UninstallRecord& record() const { return record_; }

@@ -10,4 +10,8 @@ namespace platform {
 
 [[nodiscard]] Result<std::wstring> absolutePath(const std::wstring& path);
 
+// Whether the path names one place whatever the current folder and drive
+// are: on Windows "C:\..." or "\\server\share\...", on POSIX "/...".
+bool isAbsolutePath(const std::wstring& path);
+
 }  // namespace platform

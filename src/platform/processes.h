@@ -8,8 +8,9 @@
 namespace platform {
 
 // Identifier of the first running process whose executable file name equals
-// `executableName` exactly (letter case counts); 0 when none. An error when
-// the process list cannot be read.
+// `executableName`, letter case aside as Windows names executables
+// ("GTA_SA.EXE" is gta_sa.exe); 0 when none. An error when the process list
+// cannot be read.
 [[nodiscard]] Result<uint32_t> findProcessByExecutableName(const std::wstring& executableName);
 
 }  // namespace platform

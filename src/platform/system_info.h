@@ -11,6 +11,9 @@ namespace platform {
 // 260 characters or more (the limit Windows has).
 [[nodiscard]] Result<std::wstring> executablePath();
 
+// Identifier of this process, as other processes see it.
+uint32_t currentProcessId();
+
 // ISO 639 name of the user's language in lowercase letters ("ru", "en");
 // "en" when the system names no language.
 std::wstring userLanguage();

@@ -12,7 +12,8 @@ std::wstring getExecutableFolder();
 // ISO 639 name of the user's language, lowercase letters only; "en" when the
 // system names none.
 std::wstring getSystemLanguage();
-// Identifier of a running process with exactly that executable name, 0 if none.
+// Identifier of a running process with that executable name, letter case
+// aside; 0 if none.
 uint32_t findProcess(const std::wstring& executableName);
 // Size of the running executable's certificate table; 0 when unsigned.
 uint32_t getCertificateAreaSize();

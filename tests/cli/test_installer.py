@@ -78,56 +78,68 @@ class DescribeReadsEveryField(PackedMod):
 
 @unittest.skipUnless(INSTALLER, "needs the installer program")
 class InstallerFindsItsPackage(PackedMod):
+    """Which package the installer program takes shows in what a silent
+    manual run extracts, and the role in what a silent run does."""
+
+    def setUp(self):
+        super().setUp()
+        self._saved = dict(os.environ)
+        os.makedirs(self.path("session"))
+        os.environ["XDG_RUNTIME_DIR"] = self.path("session")
+        os.environ["GEARSMITHY_REGISTRY"] = self.path("registry.sqlite3")
+
+    def tearDown(self):
+        os.environ.clear()
+        os.environ.update(self._saved)
+        super().tearDown()
+
     def installer_copy(self, name):
         path = self.path(name)
         shutil.copy(INSTALLER, path)
         os.chmod(path, 0o755)
         return path
 
-    def report(self, program):
-        result = run_program(host_path(program))
-        self.assertEqual(result.returncode, 0)
-        lines = result.stderr.decode(errors="replace").splitlines()
-        return dict(line.split("\t", 1) for line in lines if "\t" in line), result.stderr.decode(errors="replace")
+    def extracted_by(self, program):
+        """The folders a silent manual run of the program extracts into."""
+        out = self.path("out")
+        shutil.rmtree(out, ignore_errors=True)
+        os.makedirs(out)
+        result = run_program(host_path(program), "--silent", "--manual", "--install-path", host_path(out))
+        self.assertEqual(result.returncode, 0, result.stderr.decode(errors="replace"))
+        return sorted(os.listdir(out))
 
     def test_package_file_beside_the_installer(self):
         setup = self.installer_copy("setup.exe")
         self.make_package("setup.gsrc")
-        found, _ = self.report(setup)
-        self.assertEqual(found["package"], host_path(self.path("setup.gsrc")))
-        self.assertEqual(found["sign size"], "21")
-        self.assertEqual(found["role"], "installer")
-        self.assertEqual(found["mod"], "Admiral Classic (m1)")
+        self.assertEqual(self.extracted_by(setup), ["admiral-classic-m1"])
+        with open(os.path.join(self.path("out"), "admiral-classic-m1", "readme_admiral.txt"), "rb") as f:
+            self.assertEqual(f.read(), MOD_FILES["readme.txt"])
 
     def test_first_package_file_in_the_folder(self):
         setup = self.installer_copy("setup.exe")
         self.make_package("other.gsrc")
-        found, _ = self.report(setup)
-        self.assertEqual(found["package"], host_path(self.path("other.gsrc")))
+        self.assertEqual(self.extracted_by(setup), ["admiral-classic-m1"])
 
     def test_attached_installer_uses_its_own_tail(self):
         setup = self.installer_copy("setup.exe")
         package = self.make_package("setup.gsrc")
         gsmod("attach", host_path(setup), host_path(package), "-o", host_path(self.path("full.exe")))
         os.chmod(self.path("full.exe"), 0o755)
-        found, _ = self.report(self.path("full.exe"))
-        self.assertEqual(found["package"], host_path(self.path("full.exe")))
-        self.assertEqual(found["mod"], "Admiral Classic (m1)")
+        os.remove(package)
+        self.assertEqual(self.extracted_by(self.path("full.exe")), ["admiral-classic-m1"])
 
     def test_uninstaller_description_decides_the_role(self):
         setup = self.installer_copy("setup.exe")
         self.make_package("setup.gsrc", description=b'<uninstaller path="C:\\SA" game="gta-san-andreas"/><files/><strings/>')
-        # The uninstaller asks first; the answer here is no, so nothing runs.
-        os.environ["GS_NO_DIALOGS"] = "1"
-        try:
-            found, _ = self.report(setup)
-        finally:
-            del os.environ["GS_NO_DIALOGS"]
-        self.assertEqual(found["role"], "uninstaller")
+        # An installer would refuse a description without a game (1); this
+        # one tries to uninstall and fails, as its game folder is no game (5),
+        # or stops before that when a game runs on this machine (3).
+        result = run_program(host_path(setup), "--silent")
+        self.assertIn(result.returncode, (3, 5), result.stderr.decode(errors="replace"))
+        self.assertIn("UNINSTALL", result.stderr.decode(errors="replace"))
 
-    @unittest.skipIf(WINE, "under Wine the error box would wait for a click")
     def test_no_package_is_reported(self):
         setup = self.installer_copy("setup.exe")
-        found, text = self.report(setup)
-        self.assertNotIn("role", found)
-        self.assertIn("GSRC_NOT_FOUND", text)
+        result = run_program(host_path(setup), "--silent")
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("GSRC_NOT_FOUND", result.stderr.decode(errors="replace"))

@@ -135,10 +135,11 @@ TEST_F(HooksTest, RunningGameIsFound) {
     InstallSettings s{L"", L"en", L"", {}};
     EXPECT_FALSE(run(L"CheckGameRunningHook", s));
 
-    // A copy of this executable named like the game, kept busy for a while.
+    // A copy of this executable named like the game, kept busy for a while;
+    // Windows does not tell executable names apart by letter case.
     TempFolder folder;
     const std::wstring self = SystemUtilities::getExecutablePath();
-    const std::wstring game = folder.file(L"gta_sa.exe");
+    const std::wstring game = folder.file(L"GTA_SA.EXE");
     FileUtilities::CopyFile(self, game);
     platform::ChildProcess child;
     ASSERT_FALSE(child.start(game, childArguments(L"sleep", {L"2500"})));

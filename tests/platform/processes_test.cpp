@@ -1,4 +1,5 @@
-// A running program is found by its executable's file name, spelled exactly.
+// A running program is found by its executable's file name, letter case aside
+// as Windows compares executable names.
 #include "platform/processes.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,7 @@ TEST(Processes, FindsThisProgram) {
     EXPECT_EQ(find(L"no-such-program-" + self), 0u);
 }
 
-TEST(Processes, FindsARunningProgramByItsExactFileName) {
+TEST(Processes, FindsARunningProgramByItsFileNameInAnyLetterCase) {
     TempFolder folder;
     std::random_device device;
     // Longer than the 15 characters of a Linux command name.
@@ -52,7 +53,9 @@ TEST(Processes, FindsARunningProgramByItsExactFileName) {
     EXPECT_TRUE(becomes(name, true));
     std::wstring upper = name;
     for (auto& c : upper) c = static_cast<wchar_t>(towupper(c));
-    const std::wstring others[] = {upper, L"x" + name, name.substr(1), name + L".exe", name.substr(0, name.size() - 4),
+    // "GTA_SA.EXE" is the game as much as "gta_sa.exe".
+    EXPECT_NE(find(upper), 0u);
+    const std::wstring others[] = {L"x" + name, name.substr(1), name + L".exe", name.substr(0, name.size() - 4),
                                    name.substr(0, 15)};
     for (const auto& other : others) EXPECT_EQ(find(other), 0u) << platform::wideToUtf8Lossy(other);
 
@@ -69,7 +72,7 @@ TEST(Processes, FindsAGameRunningUnderWine) {
     platform::ChildProcess game;
     ASSERT_FALSE(game.start(L"/bin/bash", {L"-c", L"exec -a 'C:\\Games\\Some Game\\some_game.exe' sleep 1"}));
     EXPECT_TRUE(becomes(L"some_game.exe", true));
-    EXPECT_EQ(find(L"SOME_GAME.EXE"), 0u);
+    EXPECT_NE(find(L"SOME_GAME.EXE"), 0u);  // Windows's rule: letter case aside
     EXPECT_EQ(find(L"Some Game"), 0u);
 }
 

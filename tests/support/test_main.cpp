@@ -28,6 +28,12 @@ int main(int argc, char** argv) {
     // No test waits for a person: questions answer no, messages go to stderr.
     if (platform::setEnvironmentVariable("GS_NO_DIALOGS", L"1")) return 5;
 
+    // Named sections (the installer's single-instance guard) live in the
+    // run's own session, so test runs side by side do not meet (POSIX reads
+    // XDG_RUNTIME_DIR; under Wine the prefix is the run's own).
+    static TempFolder sessionFolder;
+    if (platform::setEnvironmentVariable("XDG_RUNTIME_DIR", sessionFolder.path())) return 5;
+
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

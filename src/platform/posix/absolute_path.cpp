@@ -9,6 +9,9 @@
 
 namespace platform {
 
+// A backslash is a separator here too (file_system.h).
+bool isAbsolutePath(const std::wstring& path) { return !path.empty() && (path[0] == L'/' || path[0] == L'\\'); }
+
 Result<std::wstring> absolutePath(const std::wstring& path) {
     if (!path.empty() && (path[0] == L'/' || path[0] == L'\\')) return path;
     std::vector<char> buffer(4096);

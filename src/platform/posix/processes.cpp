@@ -44,6 +44,15 @@ std::vector<std::string> namesOf(const std::string& pid) {
     return names;
 }
 
+// Windows executables run here under Wine keep Windows's rule: letter case
+// does not tell two names apart.
+bool sameNameIgnoringCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+}
+
 }  // namespace
 
 Result<uint32_t> findProcessByExecutableName(const std::wstring& executableName) {
@@ -62,7 +71,7 @@ Result<uint32_t> findProcessByExecutableName(const std::wstring& executableName)
         const std::string pid = entry->d_name;
         if (pid.empty() || !std::isdigit(static_cast<unsigned char>(pid[0]))) continue;
         for (const std::string& name : namesOf(pid)) {
-            if (name == wanted) {
+            if (sameNameIgnoringCase(name, wanted)) {
                 found = static_cast<uint32_t>(std::strtoul(pid.c_str(), nullptr, 10));
                 break;
             }

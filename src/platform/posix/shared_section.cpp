@@ -51,8 +51,13 @@ bool heldByOther(const std::error_code& error) {
     return error == std::errc::resource_unavailable_try_again || error == std::errc::permission_denied;
 }
 
+// The user's runtime folder stands for Windows's session namespace: names
+// live per login session there, as they do on Windows.
 std::string sectionFolder() {
     struct stat st {};
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        runtime && *runtime && ::stat(runtime, &st) == 0 && S_ISDIR(st.st_mode) && ::access(runtime, W_OK) == 0)
+        return runtime;
     if (::stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) && ::access("/dev/shm", W_OK) == 0) return "/dev/shm";
     const char* tmp = std::getenv("TMPDIR");
     return tmp && *tmp ? tmp : "/tmp";

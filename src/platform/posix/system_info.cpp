@@ -16,6 +16,8 @@
 
 namespace platform {
 
+uint32_t currentProcessId() { return static_cast<uint32_t>(::getpid()); }
+
 Result<std::wstring> executablePath() {
     char buffer[4096];
     const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer);

@@ -15,7 +15,7 @@ Result<uint32_t> findProcessByExecutableName(const std::wstring& executableName)
     uint32_t found = 0;
     BOOL more = Process32FirstW(snapshot, &entry);
     for (; more; more = Process32NextW(snapshot, &entry)) {
-        if (executableName == entry.szExeFile) {
+        if (CompareStringOrdinal(executableName.c_str(), -1, entry.szExeFile, -1, TRUE) == CSTR_EQUAL) {
             found = entry.th32ProcessID;
             break;
         }

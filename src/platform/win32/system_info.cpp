@@ -11,6 +11,8 @@
 
 namespace platform {
 
+uint32_t currentProcessId() { return GetCurrentProcessId(); }
+
 Result<std::wstring> executablePath() {
     wchar_t buffer[MAX_PATH];
     const DWORD n = GetModuleFileNameW(nullptr, buffer, MAX_PATH);
