@@ -2,8 +2,10 @@
 # The main job on a demo: a small game folder (the stock data files, a
 # gta3.img built by gsmod img, a stand-in gta_sa.exe), a vehicle mod packed
 # into a self-contained setup with gsmod attach, then the installation.
-#   ./run.sh            the setup's page when it can be shown, else its URL
-#   ./run.sh --silent   install and uninstall without a page, with a summary
+#   ./run.sh            install and uninstall the demo mod without a page, with
+#                       its progress and a summary of what changed
+#   ./run.sh --page     start the setup with its page instead (the page itself
+#                       is not part of this build yet: the setup says so)
 set -euo pipefail
 cd "$(dirname "$0")"
 mode=${1:-}
@@ -49,13 +51,13 @@ step gsmod attach gearsmithy admiral-sunset.gsrc -o admiral-sunset-setup.exe
 chmod +x "$demo/admiral-sunset-setup.exe"
 cp -r "$game" "$demo/stock"
 
-if [[ $mode != --silent ]]; then
+if [[ $mode == --page ]]; then
   step ./admiral-sunset-setup.exe
   exec "$demo/admiral-sunset-setup.exe"
 fi
 
-step gsmod install admiral-sunset-setup.exe --install-path "GTA San Andreas" --model cheetah
-"$gsmod" install "$demo/admiral-sunset-setup.exe" --install-path "$game" --model cheetah
+step ./admiral-sunset-setup.exe --silent --install-path "GTA San Andreas" --model cheetah
+"$demo/admiral-sunset-setup.exe" --silent --install-path "$game" --model cheetah
 step what changed
 "$gsmod" img ls "$game/models/gta3.img" | sort >"$demo/after.txt"
 "$gsmod" img ls "$demo/stock/models/gta3.img" | sort >"$demo/before.txt"
@@ -66,8 +68,8 @@ done
 find "$game" -newer "$demo/stock/gta_sa.exe" -type f | sed "s|$demo/|  new: |"
 
 uninstaller=$(find "$game/Gearsmithy uninstallers" -type f -name 'uninstall-*' | head -1)
-step gsmod uninstall "${uninstaller#"$demo/"}"
-"$gsmod" uninstall "$uninstaller"
+step "./${uninstaller#"$demo/"}" --silent
+"$uninstaller" --silent
 step the game folder compared with its copy from before
 "$gsmod" img ls "$game/models/gta3.img" | cut -f1 | sort >"$demo/names-after.txt"
 "$gsmod" img ls "$demo/stock/models/gta3.img" | cut -f1 | sort >"$demo/names-before.txt"
