@@ -316,6 +316,7 @@ TEST_F(InstallerTest, AFailureAtAnyCallLeavesTheGameFolderAsItWas) {
     failEveryCall(
         [&] {
             removeTree(game);
+            if (platform::exists(game)) ADD_FAILURE() << "the last run's game folder could not be removed";
             testgame::makeGameFolder(game);
         },
         [&] {
