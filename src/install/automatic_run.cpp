@@ -18,7 +18,6 @@
 #include "platform/file_system.h"
 #include "platform/menu_entry.h"
 #include "platform/native_file.h"
-#include "platform/secure_random.h"
 #include "platform/system_error.h"
 #include "platform/text_encoding.h"
 #include "storage/sha1.h"
@@ -35,18 +34,6 @@ std::string utf8(const std::wstring& text) { return platform::wideToUtf8Lossy(te
 
 void require(std::error_code error, const std::string& message) {
     if (error) throw Error(message, platform::describeError(error));
-}
-
-std::string newIdentifier() {
-    unsigned char bytes[16];
-    require(platform::fillSecureRandom(bytes, sizeof bytes), "Cannot make an identifier for the installation");
-    static const char* kDigits = "0123456789abcdef";
-    std::string text;
-    for (unsigned char byte : bytes) {
-        text += kDigits[byte >> 4];
-        text += kDigits[byte & 15];
-    }
-    return text;
 }
 
 std::wstring join(const std::wstring& folder, const std::wstring& relative) {
@@ -106,7 +93,7 @@ bool Installer::runAutomatic() {
     }
     InstallLog::write(L"Default replacement: " + oldName_);
 
-    installationId_ = newIdentifier();
+    installationId_ = RunJournal::newRunId("Cannot make an identifier for the installation");
     const std::string modId = configuration_->GetModId();
     const bool modelChosen = !chosenModel_.empty() && chosenModel_ != kNoSubstitution;
     const std::wstring model = modelChosen ? chosenModel_ : L"";

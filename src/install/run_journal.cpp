@@ -5,6 +5,7 @@
 #include "archives/gta_img2.h"
 #include "errors/error.h"
 #include "platform/file_system.h"
+#include "platform/secure_random.h"
 #include "platform/system_error.h"
 #include "platform/text_encoding.h"
 #include "storage/crc32.h"
@@ -178,6 +179,18 @@ bool committed(const std::vector<RunJournal::Record>& records) {
 }
 
 }  // namespace
+
+std::string RunJournal::newRunId(const std::string& failure) {
+    unsigned char bytes[16];
+    check(platform::fillSecureRandom(bytes, sizeof bytes), failure);
+    static const char* kDigits = "0123456789abcdef";
+    std::string text;
+    for (unsigned char byte : bytes) {
+        text += kDigits[byte >> 4];
+        text += kDigits[byte & 15];
+    }
+    return text;
+}
 
 std::wstring RunJournal::pathIn(const std::wstring& gameFolder) { return join(gameFolder, kFileName); }
 

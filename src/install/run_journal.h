@@ -25,6 +25,9 @@ public:
 
     // The journal of runs in that game folder.
     static std::wstring pathIn(const std::wstring& gameFolder);
+    // A new run's identifier: 32 hex digits from the system's random source;
+    // Error `failure` (with the reason) when there is none.
+    static std::string newRunId(const std::string& failure);
 
     enum class Recovery { NothingFound, RolledBack, Completed };
     // Finishes what a run in `gameFolder` left: a committed run is completed,

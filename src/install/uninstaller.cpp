@@ -19,7 +19,6 @@
 #include "platform/file_system.h"
 #include "platform/menu_entry.h"
 #include "platform/native_file.h"
-#include "platform/secure_random.h"
 #include "platform/system_error.h"
 #include "platform/text_encoding.h"
 #include "storage/package_cipher.h"
@@ -38,18 +37,6 @@ std::string utf8(const std::wstring& text) { return platform::wideToUtf8Lossy(te
 
 void require(std::error_code error, const std::string& message) {
     if (error) throw Error(message, platform::describeError(error));
-}
-
-std::string newIdentifier() {
-    unsigned char bytes[16];
-    require(platform::fillSecureRandom(bytes, sizeof bytes), "Cannot make an identifier for the uninstallation");
-    static const char* kDigits = "0123456789abcdef";
-    std::string text;
-    for (unsigned char byte : bytes) {
-        text += kDigits[byte >> 4];
-        text += kDigits[byte & 15];
-    }
-    return text;
 }
 
 // The package of an uninstaller: beside it (".gsbak") when the installer
@@ -236,7 +223,7 @@ void Uninstaller::run() {
     };
 
     RunJournal journal;
-    journal.begin(root, newIdentifier());
+    journal.begin(root, RunJournal::newRunId("Cannot make an identifier for the uninstallation"));
     try {
         // Lines first, newest edit first; each file saved once.
         std::vector<std::wstring> order;
