@@ -125,6 +125,11 @@ struct EngineFunctionTable {
     void(ENGINE_CALL* SciterCloseWindow)(EngineWindow* window);
     // While busy, losing the page does not end the loop.
     void(ENGINE_CALL* SciterSetBusy)(EngineWindow* window, int busy);
+    // Nonzero while a page is connected to the window's event stream.
+    int(ENGINE_CALL* SciterPageConnected)(EngineWindow* window);
+    // Shows the page again the way the window was first shown (a closed
+    // browser window opens anew); from any thread.
+    void(ENGINE_CALL* SciterShowWindow)(EngineWindow* window);
     // Stops the server, joins the engine's threads and frees the window.
     void(ENGINE_CALL* SciterDestroyWindow)(EngineWindow* window);
 
@@ -153,7 +158,7 @@ struct EngineFunctionTable {
     uint32_t(ENGINE_CALL* ValueToString)(EngineValue* value);
 };
 
-#define ENGINE_API_VERSION 1
+#define ENGINE_API_VERSION 2
 
 // The engine's one export.
 typedef const EngineFunctionTable* (*SciterAPIFunction)();

@@ -91,6 +91,10 @@ void PageWindow::close() { host_.quit(); }
 
 void PageWindow::setBusy(bool busy) { busy_ = busy; }
 
+void PageWindow::showAgain() {
+    if (streams_ == 0 && show_ == ENGINE_SHOW_BROWSER) showBrowser();
+}
+
 void PageWindow::showBrowser() {
     if (show_ == ENGINE_SHOW_PRINT_URL) {
         const std::string line = url_ + "\n";

@@ -46,6 +46,10 @@ public:
     bool runLoop();
     void close();
     void setBusy(bool busy);
+    bool pageConnected() const { return streams_ > 0; }
+    // Opens the browser window again (a second start of the program asks for
+    // it); a connected page is left as it is.
+    void showAgain();
 
 private:
     std::optional<Page> page() override;

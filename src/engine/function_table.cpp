@@ -104,6 +104,15 @@ void ENGINE_CALL setBusy(EngineWindow* window, int busy) {
     if (auto* page = windowOf(window)) page->setBusy(busy != 0);
 }
 
+int ENGINE_CALL pageConnected(EngineWindow* window) {
+    auto* page = windowOf(window);
+    return page && page->pageConnected() ? 1 : 0;
+}
+
+void ENGINE_CALL showWindow(EngineWindow* window) {
+    if (auto* page = windowOf(window)) guarded([&] { page->showAgain(); return 0; }, 0);
+}
+
 void ENGINE_CALL destroyWindow(EngineWindow* window) { delete windowOf(window); }
 
 EngineFunctionTable makeTable() {
@@ -120,6 +129,8 @@ EngineFunctionTable makeTable() {
     table.SciterRunLoop = runLoop;
     table.SciterCloseWindow = closeWindow;
     table.SciterSetBusy = setBusy;
+    table.SciterPageConnected = pageConnected;
+    table.SciterShowWindow = showWindow;
     table.SciterDestroyWindow = destroyWindow;
     fillValueFunctions(table);
     return table;

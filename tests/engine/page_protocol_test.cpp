@@ -2,6 +2,7 @@
 // stream, files, security and the end of the window, over its real server.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -276,6 +277,27 @@ TEST(PageWindowEnd, LosingThePageEndsTheLoopButNotWhileBusy) {
     EXPECT_FALSE(page.loopEnded()) << "an installation still runs";
     page.api().SciterSetBusy(page.window(), 0);
     EXPECT_TRUE(page.waitForLoopEnd(6));
+}
+
+TEST(PageWindowEnd, AConnectedPageIsToldOnlyWhileItsStreamIsOpen) {
+    EngineHarness page;
+    page.loadPage("<html><head></head><body>p</body></html>");
+    page.startLoop();
+    EXPECT_EQ(page.api().SciterPageConnected(page.window()), 0) << "no page has connected yet";
+    std::atomic<bool> seenConnected{false};
+    std::thread watcher([&] {
+        for (int i = 0; i < 400 && !seenConnected; ++i) {
+            if (page.api().SciterPageConnected(page.window())) seenConnected = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    // The stream stays open while it waits for an event that never comes.
+    page.readEvents(1, 0, 1);
+    watcher.join();
+    EXPECT_TRUE(seenConnected);
+    for (int i = 0; i < 200 && page.api().SciterPageConnected(page.window()); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(page.api().SciterPageConnected(page.window()), 0) << "the stream was closed";
 }
 
 TEST(PageWindowEnd, TheServerListensOnlyAt127001) {
