@@ -5,6 +5,7 @@
 // accepts calls from the presenter's background task as well as from its own
 // thread.
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "core/page_records.h"
@@ -34,7 +35,8 @@ public:
     virtual void renderMainWindow() = 0;
     virtual bool isRendered() = 0;
     virtual void renderError(ApplicationException exception) = 0;
-    virtual void showProgressBar(int percentage) = 0;
+    // The installation's progress: a percentage and what it does now.
+    virtual void showProgressBar(int percentage, std::wstring text) = 0;
     virtual void showResult() = 0;
     // A second start of the program asked for this page: show it in front of
     // the player's other windows, or open it again if it was closed.

@@ -12,8 +12,8 @@ namespace {
 class ViewProgress : public IShowCompletion {
 public:
     explicit ViewProgress(std::weak_ptr<IUI> view) : view_(std::move(view)) {}
-    void report(unsigned percentage, const std::wstring&) override {
-        if (const auto view = view_.lock()) view->showProgressBar(static_cast<int>(std::min(percentage, 100u)));
+    void report(unsigned percentage, const std::wstring& text) override {
+        if (const auto view = view_.lock()) view->showProgressBar(static_cast<int>(std::min(percentage, 100u)), text);
     }
 
 private:
@@ -147,7 +147,7 @@ void Presenter::install(InstallSettings settings) {
         return;
     }
     installing_ = true;
-    view_->showProgressBar(0);
+    view_->showProgressBar(0, L"");
     const std::error_code error =
         work_.submit([this, settings = std::move(settings)]() mutable noexcept { installInBackground(std::move(settings)); });
     if (error) {
@@ -188,6 +188,10 @@ void Presenter::reportFromTask(const ApplicationException& exception) noexcept {
 }
 
 void Presenter::changeLanguage(InstallSettings settings) {
+    // The page would load again in the middle of the installation's reports.
+    if (installing_)
+        throw ApplicationException(L"PresenterException", L"INSTALLATION_RUNNING",
+                                   L"Cannot start an installation while another one runs", L"");
     checkFromOutside(settings);
     view_->prepareLanguageChange();
     settings_ = std::move(settings);
@@ -198,8 +202,12 @@ void Presenter::changeLanguage(InstallSettings settings) {
 
 void Presenter::handleException(ApplicationException exception) {
     if (view_ && view_->isRendered()) {
-        view_->renderError(std::move(exception));
-        return;
+        try {
+            view_->renderError(exception);
+            return;
+        } catch (...) {
+            // The page could not show it; the outside report still can.
+        }
     }
     if (reportOutsidePage_) reportOutsidePage_(exception);
 }

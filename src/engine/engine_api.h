@@ -142,6 +142,7 @@ struct EngineFunctionTable {
     uint32_t(ENGINE_CALL* ValueStringDataSet)(EngineValue* value, const wchar_t* chars, uint32_t length,
                                               uint32_t units);
     uint32_t(ENGINE_CALL* ValueIntData)(const EngineValue* value, int32_t* number);
+    // Also makes an empty array or map: number 0 with ENGINE_T_ARRAY or ENGINE_T_MAP.
     uint32_t(ENGINE_CALL* ValueIntDataSet)(EngineValue* value, int32_t number, uint32_t type, uint32_t units);
     uint32_t(ENGINE_CALL* ValueFloatData)(const EngineValue* value, double* number);
     uint32_t(ENGINE_CALL* ValueFloatDataSet)(EngineValue* value, double number, uint32_t type, uint32_t units);

@@ -96,6 +96,9 @@ uint32_t ENGINE_CALL valueIntDataSet(EngineValue* value, int32_t number, uint32_
         assignJson(*value, Json(number != 0));
     } else if (type == ENGINE_T_INT) {
         assignJson(*value, Json(static_cast<int64_t>(number)));
+    } else if ((type == ENGINE_T_ARRAY || type == ENGINE_T_MAP) && number == 0) {
+        // The one way to make an empty array or map: elements make the others.
+        assignJson(*value, type == ENGINE_T_ARRAY ? Json::array() : Json::object());
     } else {
         return ENGINE_HV_INCOMPATIBLE_TYPE;
     }

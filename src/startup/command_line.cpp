@@ -30,6 +30,7 @@ CommandLine parseCommandLine(const std::vector<std::wstring>& arguments) {
         else if (argument == L"--manual") setOnce(line.manual, argument);
         else if (argument == L"--rebuild-archives") setOnce(line.rebuildArchives, argument);
         else if (argument == L"--silent") setOnce(line.silent, argument);
+        else if (argument == L"--no-browser") setOnce(line.noBrowser, argument);
         else if (argument == L"--help" || argument == L"-h" || argument == L"/?") line.help = true;
         else throw CommandLineError("unknown argument " + utf8(argument));
     }
@@ -38,7 +39,7 @@ CommandLine parseCommandLine(const std::vector<std::wstring>& arguments) {
 
 std::string commandLineUsage() {
     return "usage: SETUP [--install-path DIR] [--model NAME] [--manual] [--language CODE] [--rebuild-archives]\n"
-           "             [--silent] [--help]\n"
+           "             [--silent] [--no-browser] [--help]\n"
            "\n"
            "Without options the installer shows its page; an uninstaller asks, then removes its mod.\n"
            "  --install-path DIR   the game folder (in manual mode: the folder to extract into), absolute\n"
@@ -48,6 +49,7 @@ std::string commandLineUsage() {
            "  --rebuild-archives   rebuild the game's IMG archives after installing\n"
            "  --silent             no page and no message boxes: install at once (an uninstaller uninstalls\n"
            "                       without asking); progress on standard output, errors on standard error\n"
+           "  --no-browser         print the page's address instead of opening a browser window\n"
            "\n"
            "Exit codes of silent runs: 0 done, 1 other failure, 2 bad arguments or folder, 3 the game is\n"
            "running, 4 installation failed and rolled back, 5 uninstallation failed, 6 another copy runs.\n"

@@ -14,6 +14,7 @@ struct CommandLine {
     bool manual = false;
     bool rebuildArchives = false;
     bool silent = false;
+    bool noBrowser = false;  // print the page's address instead of opening a browser window
     bool help = false;
 };
 

@@ -114,11 +114,7 @@ int runInstaller(const CommandLine& line) {
                                                 [&outlet](const ApplicationException& error) { outlet(error); });
         const bool showsPage = configurator->getRole() == kRoleInstaller && !line.silent && !line.manual;
         if (showsPage) {
-            view = createPageView();
-            if (!view)
-                throw ApplicationException(L"StartupException", L"PAGE_UNAVAILABLE",
-                                           L"This build of the installer has no page: run it with --silent or --manual",
-                                           L"");
+            view = createPageView(line.noBrowser);
             finder->setComeForwardHandler([view] { view->bringToFront(); });
         }
         presenter->setUI(view);

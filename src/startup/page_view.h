@@ -4,6 +4,8 @@
 
 #include "core/i_ui.h"
 
-// The page's view, or null in a build without one: such a build installs
-// only from the command line (--silent, --manual).
-std::shared_ptr<IUI> createPageView();
+// The page's view over the page engine. With `printAddress` the page's
+// address is printed on standard output instead of opening a browser window.
+// When the engine cannot be loaded, the player is told why and the program
+// ends.
+std::shared_ptr<IUI> createPageView(bool printAddress);

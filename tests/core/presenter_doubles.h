@@ -65,7 +65,7 @@ public:
         std::lock_guard lock(mutex_);
         errors.push_back(std::move(exception));
     }
-    void showProgressBar(int percentage) override { record("showProgressBar " + std::to_string(percentage)); }
+    void showProgressBar(int percentage, std::wstring) override { record("showProgressBar " + std::to_string(percentage)); }
     void showResult() override { record("showResult"); }
     void bringToFront() override { record("bringToFront"); }
 
