@@ -202,6 +202,8 @@
   function closeDialog() {
     const dialog = state.openDialog;
     if (!dialog || STICKY.has(dialog.id)) return;
+    // The viewer may have moved the strip past the shot it was opened from.
+    if (dialog.id === 'dialog-viewer') state.returnFocus = document.querySelector('#carousel-list .shot[data-index="' + state.viewerIndex + '"]');
     dialog.hidden = true;
     state.openDialog = null;
     q('#modal').hide();
@@ -302,7 +304,8 @@
       const name = text(author.name);
       const rows = [q.make('p', { class: 'author-name' }, [q.make('strong', {}, [name]),
         author.role ? q.make('span', { class: 'author-role' }, [' · ' + text(author.role)]) : null])];
-      const page = sitePath(text(mod().game && mod().game.alias), text(mod().category && mod().category.alias), 'author:' + name);
+      const section = sitePath(text(object(mod().game).alias), text(object(mod().category).alias));
+      const page = section ? section + '/author:' + encodeURIComponent(name) : '';
       if (page) rows.push(q.make('p', {}, [link(page, page.replace(/^https:\/\//, ''))]));
       if (author.www) rows.push(q.make('p', {}, ['www: ', link(author.www, author.www)]));
       if (author.email) rows.push(q.make('p', {}, ['email: ', link('mailto:' + encodeURIComponent(text(author.email)), author.email)]));
