@@ -363,3 +363,27 @@ test('small windows and 200% zoom keep every control reachable and unclipped', a
     }
   }
 });
+
+test('a page loaded during or after an installation shows its progress or result again', async () => {
+  const cases = [
+    { state: { state: 'progress', percentage: 40, text: 'Installing file: readme.txt' }, dialog: '#dialog-progress' },
+    { state: { state: 'result', percentage: 100, text: '' }, dialog: '#dialog-result' },
+  ];
+  for (const c of cases) {
+    const session = await openInstaller({ ...car, language: 'en' }, { answers: { GetInstallState: c.state } });
+    const { page } = session;
+    try {
+      assert.ok(await visible(page, c.dialog), c.state.state);
+      assert.ok(await page.isDisabled('#language-button'));
+      if (c.state.state === 'progress') {
+        assert.equal(await page.getAttribute('#progress-bar', 'aria-valuenow'), '40');
+        assert.equal(await page.textContent('#progress-text'), c.state.text);
+        assert.equal(await page.textContent('#progress-title'), 'Mod installation');
+        await page.keyboard.press('Escape');
+        assert.ok(await visible(page, c.dialog), 'the progress cannot be closed');
+      }
+    } finally {
+      await session.close();
+    }
+  }
+});
