@@ -67,7 +67,11 @@
     return 'value' in result ? decode(result.value) : undefined;
   }
 
+  let events = null;
+
   function close() {
+    // The program ends with this call: a stream left open would break off.
+    if (events) events.close();
     try {
       post('close');
     } finally {
@@ -95,7 +99,7 @@
   }
 
   function listen() {
-    const events = new EventSource(base + 'events?document=' + encodeURIComponent(documentNumber));
+    events = new EventSource(base + 'events?document=' + encodeURIComponent(documentNumber));
     events.addEventListener('call', function (event) {
       const call = JSON.parse(event.data);
       const fn = pageFunction(call.name);

@@ -278,18 +278,32 @@ test('keyboard: focus stays in a dialog, Escape closes it and focus returns', as
 });
 
 test('manual mode that the player may not change: both boxes hidden, unpacking texts', async () => {
+  // The game's own settings always let the player choose; a package that
+  // locks manual mode is set up here by changing the program's answers.
   const answers = { GetInstallSettings: { installFlags: { manualMode: 'true', canChangeManualMode: 'false' } } };
-  const session = await openInstaller(car, { answers });
+  const session = await openInstaller({ ...car, language: 'en' }, { answers });
   const { page } = session;
   try {
     assert.equal(await visible(page, '#option-manual'), false);
     assert.equal(await visible(page, '#option-rebuild'), false);
+    await page.evaluate(() => Native.progress(40, 'Extracting readme.txt'));
+    assert.equal(await page.textContent('#progress-title'), 'Mod unpacking');
+    await page.evaluate(() => Native.result());
+    assert.equal(await page.textContent('#result-title'), 'Mod unpacking');
+    assert.match(await page.textContent('#result-text'), /unpacking was successfully completed/);
+  } finally {
+    await session.close();
+  }
+});
+
+test('manual mode chosen by the player unpacks into the folder it names', async () => {
+  const session = await openInstaller({ ...car, language: 'en' });
+  const { page } = session;
+  try {
+    await page.check('#manual-mode');
+    assert.equal(await visible(page, '#option-rebuild'), false, 'rebuilding means nothing in manual mode');
     const out = path.join(session.scratch, 'unpacked');
     fs.mkdirSync(out);
-    await page.fill('#install-path', out);
-    await page.click('#language-button');
-    await Promise.all([page.waitForEvent('load'), page.click('#language-list .language[data-code="en"]')]);
-    await page.waitForSelector('#app:not([hidden])');
     await page.fill('#install-path', out);
     await page.click('#install-button');
     await page.waitForSelector('#dialog-result:not([hidden])', { timeout: 30000 });
@@ -297,6 +311,7 @@ test('manual mode that the player may not change: both boxes hidden, unpacking t
     assert.equal(await page.textContent('#result-title'), 'Mod unpacking');
     assert.match(await page.textContent('#result-text'), /unpacking was successfully completed/);
     assert.equal((await calls(page, 'Install'))[0].args[0].installFlags.manualMode, 'true');
+    if (!standIn) assert.ok(fs.readdirSync(out).length > 0, 'the files were extracted');
   } finally {
     await session.close();
   }

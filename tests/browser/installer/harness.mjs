@@ -47,7 +47,7 @@ export function descriptionXml(mod) {
   <mod id="${escapeXml(mod.id)}">${element('alias', mod.alias)}${element('published', mod.published)}
     <texts>${perLanguage('names', mod.names)}${perLanguage('texts', mod.texts)}</texts>
   </mod>
-  <domain>${element('en', mod.domain)}</domain>
+  <domain>${Object.keys(mod.names).map((code) => element(code, mod.domain)).join('')}</domain>
   ${mod.user ? '<user>' + element('name', mod.user) + '</user>' : ''}
   <game><alias>gta-san-andreas</alias><texts>${perLanguage('headers', { en: 'GTA San Andreas', ru: 'GTA San Andreas' })}${perLanguage('anchors', mod.anchors)}</texts></game>
   <category><alias>${escapeXml(mod.category)}</alias><texts>${perLanguage('headers', { en: mod.category })}${perLanguage('anchors', { en: 'All ' + mod.category })}</texts></category>
