@@ -167,6 +167,15 @@ void SciterUI::loadDocument() {
     }
 }
 
+void SciterUI::closeMainWindow() {
+    if (window_) api_.SciterCloseWindow(window_);
+}
+
+std::string SciterUI::pageAddress() const {
+    const char* url = window_ ? api_.SciterWindowUrl(window_) : nullptr;
+    return url ? url : "";
+}
+
 bool SciterUI::isRendered() {
     // An error for a page that is not there goes to a message box instead.
     return rendered_ && window_ && api_.SciterPageConnected(window_);

@@ -44,6 +44,10 @@ public:
     // A page call of view.Name(args...); false leaves it to the engine as an
     // unknown function. Public for the tests, which call it as the page would.
     bool handleCall(EngineScriptingCall& call);
+    // Ends the message loop, so renderMainWindow returns; from any thread.
+    void closeMainWindow();
+    // The page's address once its window exists (empty before).
+    std::string pageAddress() const;
     // The bytes of "template-files:NAME", or null when the program has no such file.
     std::shared_ptr<std::vector<char>> pageFile(const std::wstring& url);
 
