@@ -2,10 +2,12 @@
 # The main job on a demo: a small game folder (the stock data files, a
 # gta3.img built by gsmod img, a stand-in gta_sa.exe), a vehicle mod packed
 # into a self-contained setup with gsmod attach, then the installation.
-#   ./run.sh            install and uninstall the demo mod without a page, with
+#   ./run.sh            start the setup with its page: in a browser window when
+#                       there is a display, else its address is printed to open
+#                       in a browser; closing the page ends it, and what the
+#                       installation changed is shown
+#   ./run.sh --silent   install and uninstall the demo mod without a page, with
 #                       its progress and a summary of what changed
-#   ./run.sh --page     start the setup with its page instead (the page itself
-#                       is not part of this build yet: the setup says so)
 set -euo pipefail
 cd "$(dirname "$0")"
 mode=${1:-}
@@ -51,21 +53,40 @@ step gsmod attach gearsmithy admiral-sunset.gsrc -o admiral-sunset-setup.exe
 chmod +x "$demo/admiral-sunset-setup.exe"
 cp -r "$game" "$demo/stock"
 
-if [[ $mode == --page ]]; then
-  step ./admiral-sunset-setup.exe
-  exec "$demo/admiral-sunset-setup.exe"
+show_changes() {
+  "$gsmod" img ls "$game/models/gta3.img" | sort >"$demo/after.txt"
+  "$gsmod" img ls "$demo/stock/models/gta3.img" | sort >"$demo/before.txt"
+  diff "$demo/before.txt" "$demo/after.txt" | sed -n 's/^[<>]/  &/p' || true
+  for file in vehicles.ide handling.cfg carcols.dat carmods.dat; do
+    diff "$demo/stock/data/$file" "$game/data/$file" | sed -n "s/^[<>]/  $file &/p" || true
+  done
+  find "$game" -newer "$demo/stock/gta_sa.exe" -type f | sed "s|$demo/|  new: |"
+}
+
+if [[ $mode != --silent ]]; then
+  browser=()
+  if [[ -z ${DISPLAY:-}${WAYLAND_DISPLAY:-} ]]; then
+    browser=(--no-browser)
+    echo
+    echo "No display here: open the address below in a web browser on this machine."
+    echo "The page's close button ends the setup."
+  fi
+  step ./admiral-sunset-setup.exe --install-path "GTA San Andreas" "${browser[@]}"
+  "$demo/admiral-sunset-setup.exe" --install-path "$game" "${browser[@]}"
+  if [[ -d "$game/Gearsmithy uninstallers" ]]; then
+    step what changed
+    show_changes
+    uninstaller=$(find "$game/Gearsmithy uninstallers" -type f -name 'uninstall-*' | head -1)
+    echo
+    echo "Uninstall with: GEARSMITHY_REGISTRY=$GEARSMITHY_REGISTRY XDG_DATA_HOME=$XDG_DATA_HOME '$uninstaller'"
+  fi
+  exit 0
 fi
 
 step ./admiral-sunset-setup.exe --silent --install-path "GTA San Andreas" --model cheetah
 "$demo/admiral-sunset-setup.exe" --silent --install-path "$game" --model cheetah
 step what changed
-"$gsmod" img ls "$game/models/gta3.img" | sort >"$demo/after.txt"
-"$gsmod" img ls "$demo/stock/models/gta3.img" | sort >"$demo/before.txt"
-diff "$demo/before.txt" "$demo/after.txt" | sed -n 's/^[<>]/  &/p' || true
-for file in vehicles.ide handling.cfg carcols.dat carmods.dat; do
-  diff "$demo/stock/data/$file" "$game/data/$file" | sed -n "s/^[<>]/  $file &/p" || true
-done
-find "$game" -newer "$demo/stock/gta_sa.exe" -type f | sed "s|$demo/|  new: |"
+show_changes
 
 uninstaller=$(find "$game/Gearsmithy uninstallers" -type f -name 'uninstall-*' | head -1)
 step "./${uninstaller#"$demo/"}" --silent

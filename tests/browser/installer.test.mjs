@@ -1,14 +1,18 @@
 // The installer's page in headless Chromium, against the installer program
 // with fixture mods (see installer/harness.mjs for how it is started).
-import { test, after } from 'node:test';
+import { test as baseTest, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { spawnSync } from 'node:child_process';
-import { openInstaller, closeBrowser, snapshot, standIn } from './installer/harness.mjs';
+import { openInstaller, closeBrowser, snapshot, standIn, underWine, startProgram } from './installer/harness.mjs';
 import { hostile, weapon, car } from './installer/mods.mjs';
 
 after(closeBrowser);
+
+// Under Wine the page is the same; what is tried there is the Windows
+// program itself: one installation from the page and its uninstaller.
+const test = (name, body) => baseTest(name, { skip: underWine && !name.startsWith('one installation') }, body);
 
 const texts = (page, selector) => page.$$eval(selector, (found) => found.filter((e) => !e.closest('[hidden]')).map((e) => e.textContent.trim()));
 const visible = (page, selector) => page.$eval(selector, (e) => !e.closest('[hidden]') && e.getClientRects().length > 0);
@@ -342,7 +346,7 @@ test('one installation from the page, then the uninstaller restores the game', a
 
     const uninstaller = session.program.uninstaller();
     assert.ok(uninstaller, 'an uninstaller was written');
-    const result = spawnSync(uninstaller, ['--silent'], { env: session.program.env, timeout: 60000 });
+    const result = startProgram(uninstaller, ['--silent'], { env: session.program.env, timeout: 60000 }, spawnSync);
     assert.equal(result.status, 0, String(result.stderr));
     for (let i = 0; i < 50 && fs.existsSync(path.dirname(uninstaller)); i++) await new Promise((r) => setTimeout(r, 100));
     assert.deepEqual(snapshot(session.program.game), before);

@@ -5,6 +5,8 @@
 // program instead (stand_in.mjs), for working on the page alone.
 //
 // GS_INSTALLER: the installer program; GSMOD: gsmod; GS_CHROMIUM: the browser.
+// GS_WINE=1: the installer is the Windows build, run under Wine (the browser
+// stays on Linux and reaches it over the loopback).
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -20,6 +22,13 @@ const installerProgram = process.env.GS_INSTALLER || path.join(build, 'src/start
 const gsmodProgram = process.env.GSMOD || path.join(build, 'tools/gsmod/gsmod');
 const browserPath = process.env.GS_CHROMIUM || '/usr/bin/chromium';
 export const standIn = process.env.GS_PAGE_STAND_IN === '1';
+export const underWine = process.env.GS_WINE === '1';
+// The path as the program sees it: Wine shows the Linux root as drive Z:.
+export const programPath = (file) => (underWine ? 'Z:' + file.replace(/\//g, '\\') : file);
+// Starts a program of the build, under Wine for the Windows one.
+export function startProgram(file, args, options, run = spawn) {
+  return underWine ? run('wine', [file, ...args], options) : run(file, args, options);
+}
 const pictures = path.join(root, 'src/templates/images/models');
 const gameFixtures = path.join(root, 'tests/gamedata/fixtures');
 
@@ -96,15 +105,19 @@ async function startReal(mod, scratch) {
   fs.writeFileSync(path.join(source, 'readme.txt'), 'read me\n');
   (mod.screenshots || []).forEach((picture, i) => fs.copyFileSync(path.join(pictures, picture + '.png'), path.join(source, 'shots', i + '.png')));
   const gsrc = path.join(scratch, 'mod.gsrc');
-  const setup = path.join(scratch, 'setup');
+  const setup = path.join(scratch, underWine ? 'setup.exe' : 'setup');
   execFileSync(gsmodProgram, ['pack', source, '-o', gsrc]);
   execFileSync(gsmodProgram, ['attach', installerProgram, gsrc, '-o', setup]);
   fs.chmodSync(setup, 0o755);
   for (const name of ['session', 'data', 'tmp']) fs.mkdirSync(path.join(scratch, name));
   const env = { ...process.env, GEARSMITHY_REGISTRY: path.join(scratch, 'registry.sqlite3'), XDG_DATA_HOME: path.join(scratch, 'data'),
     XDG_RUNTIME_DIR: path.join(scratch, 'session'), TMPDIR: path.join(scratch, 'tmp'), GS_NO_DIALOGS: '1', HOME: scratch };
-  const args = ['--no-browser', '--install-path', game].concat(mod.language ? ['--language', mod.language] : []);
-  const program = spawn(setup, args, { env, stdio: ['ignore', 'pipe', 'pipe'] });
+  if (underWine) {
+    // One Wine prefix for every run, made once by the caller (WINEPREFIX).
+    for (const name of ['WINEPREFIX', 'WINEDEBUG', 'WINEDLLOVERRIDES']) if (process.env[name]) env[name] = process.env[name];
+  }
+  const args = ['--no-browser', '--install-path', programPath(game)].concat(mod.language ? ['--language', mod.language] : []);
+  const program = startProgram(setup, args, { env, stdio: ['ignore', 'pipe', 'pipe'] });
   let output = '';
   let errors = '';
   program.stderr.on('data', (chunk) => { errors += chunk; });
