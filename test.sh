@@ -49,6 +49,10 @@ windows_tests() {
   # the machine's own headless Chromium.
   (cd tests/browser && GS_WINE=1 GS_PAGE_HOST="$OLDPWD/build/win32/tests/browser/gs_page_test_host.exe" \
     GS_PAGE_FILES="$PWD/page" node --test engine.test.mjs) || ok=1
+  # One installation from the installer's page with the Windows program,
+  # then its uninstaller.
+  (cd tests/browser && GS_WINE=1 GS_INSTALLER="$OLDPWD/build/win32/src/startup/gearsmithy.exe" \
+    GSMOD="$OLDPWD/build/native/tools/gsmod/gsmod" node --test installer.test.mjs) || ok=1
   wineserver -k 2>/dev/null || true
   return $ok
 }
