@@ -37,12 +37,7 @@ done
 
 # The mod: its description (texts in several languages, line edits of all
 # four vehicle files), a model, a texture, a readme and three screenshots.
-cp demo/mod/description.xml demo/mod/readme.txt "$mod/"
-head -c 700000 /dev/urandom >"$mod/admiral.dff"
-head -c 500000 /dev/urandom >"$mod/admiral.txd"
-cp src/templates/images/background.jpg "$mod/shots/front.jpg"
-cp src/templates/images/models/admiral.png "$mod/shots/side.png"
-cp src/templates/images/models/cheetah.png "$mod/shots/rear.png"
+scripts/demo_mod.sh "$mod"
 
 step() { printf '\n$ %s\n' "$*"; }
 step gsmod pack mod -o admiral-sunset.gsrc

@@ -53,6 +53,9 @@ windows_tests() {
   # then its uninstaller.
   (cd tests/browser && GS_WINE=1 GS_INSTALLER="$OLDPWD/build/win32/src/startup/gearsmithy.exe" \
     GSMOD="$OLDPWD/build/native/tools/gsmod/gsmod" node --test installer.test.mjs) || ok=1
+  # The release files, and the demo setup among them run once under Wine.
+  scripts/dist.sh && (cd dist && sha256sum -c --quiet SHA256SUMS) || ok=1
+  wine dist/admiral-sunset-demo-setup.exe --help >/dev/null || ok=1
   wineserver -k 2>/dev/null || true
   return $ok
 }
