@@ -9,7 +9,10 @@ uint64_t EventQueue::push(std::string name, std::string data) {
     {
         std::lock_guard lock(mutex_);
         number = ++last_;
-        std::string wire = "id: " + std::to_string(number) + "\nevent: " + name + "\ndata: " + data + "\n\n";
+        const std::string id = std::to_string(number);
+        std::string wire;
+        wire.reserve(id.size() + name.size() + data.size() + 22);
+        wire.append("id: ").append(id).append("\nevent: ").append(name).append("\ndata: ").append(data).append("\n\n");
         events_.push_back({number, std::move(name), std::move(data), std::move(wire)});
     }
     changed_.notify_all();
