@@ -37,6 +37,9 @@ uint64_t EventQueue::collect(uint64_t after, std::chrono::milliseconds wait, std
     if (stopped_) return after;
     auto it = std::lower_bound(events_.begin(), events_.end(), after + 1,
                                [](const PageEvent& event, uint64_t number) { return event.number < number; });
+    size_t size = out.size();
+    for (auto next = it; next != events_.end(); ++next) size += next->wire.size();
+    out.reserve(size);
     for (; it != events_.end(); ++it) {
         out += it->wire;
         after = it->number;
