@@ -30,11 +30,14 @@ bool readEvents(httplib::Client& client, const std::string& path, int count) {
     std::string buffer;
     client.Get(path, [&](const char* data, size_t size) {
         buffer.append(data, size);
-        size_t end;
-        while ((end = buffer.find("\n\n")) != std::string::npos) {
-            if (buffer.compare(0, 5, "retry") != 0 && buffer[0] != ':') ++seen;
-            buffer.erase(0, end + 2);
+        // Counted in place and dropped once: erasing event by event would
+        // cost the reader time in the square of a batch's size.
+        size_t at = 0, end;
+        while ((end = buffer.find("\n\n", at)) != std::string::npos) {
+            if (buffer.compare(at, 5, "retry") != 0 && buffer[at] != ':') ++seen;
+            at = end + 2;
         }
+        buffer.erase(0, at);
         return seen < count;
     });
     return seen >= count;

@@ -8,7 +8,7 @@
 #include "engine/wire_json.h"
 #include "platform/browser_window.h"
 #include "platform/console.h"
-#include "platform/desktop.h"
+#include "platform/message_box.h"
 #include "platform/text_encoding.h"
 
 namespace engine {
@@ -20,7 +20,11 @@ constexpr std::string_view kFileScheme = "template-files:";
 }  // namespace
 
 PageWindow::PageWindow(uint32_t show, int width, int height)
-    : show_(show), width_(width), height_(height), server_(*this, events_) {}
+    : PageWindow(show, width, height,
+                 show == ENGINE_SHOW_BROWSER ? std::optional(kConnectWait) : std::nullopt) {}
+
+PageWindow::PageWindow(uint32_t show, int width, int height, std::optional<std::chrono::milliseconds> connectWait)
+    : show_(show), width_(width), height_(height), connectWait_(connectWait), server_(*this, events_) {}
 
 PageWindow::~PageWindow() {
     host_.quit();
@@ -72,7 +76,9 @@ void PageWindow::dataReady(const std::string& uri, std::string bytes) {
 }
 
 void PageWindow::callPage(const std::string& name, const Json& args) {
-    std::string data = "{\"name\":" + encodeForPage(Json(name)) + ",\"args\":";
+    std::string data = "{\"name\":";
+    appendTextForPage(name, data);
+    data += ",\"args\":";
     appendForPage(args, data);
     data += '}';
     events_.push("call", std::move(data));
@@ -117,7 +123,7 @@ void PageWindow::watchPage() {
         if (!busy_ && now - lastSeen_ > kPageGrace) host_.quit();
         return;
     }
-    if (show_ == ENGINE_SHOW_BROWSER && !noticeShown_ && now - loopStart_ > kConnectWait) {
+    if (connectWait_ && !noticeShown_ && now - loopStart_ > *connectWait_) {
         noticeShown_ = true;
         notice_ = std::thread([this] { noticeNoPage(); });
     }
@@ -127,7 +133,9 @@ void PageWindow::noticeNoPage() {
     const std::wstring text = L"The installer's window did not open. Open this address in a web browser:\n\n" +
                               platform::utf8ToWideLossy(url_) +
                               L"\n\nThe installer waits for the page until this message is closed.";
-    (void)platform::showErrorBox(L"Gearsmithy", text);
+    // A message box, or a line on standard error where no one is there to
+    // close one.
+    platform::showMessage(L"Gearsmithy", text, platform::MessageIcon::Error);
     if (streams_ == 0) host_.quit();
 }
 

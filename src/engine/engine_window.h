@@ -28,9 +28,13 @@ public:
     // window counts as closed.
     static constexpr auto kPageGrace = std::chrono::seconds(3);
     // How long the program waits for a page to connect before saying so.
-    static constexpr auto kConnectWait = std::chrono::seconds(30);
+    static constexpr std::chrono::milliseconds kConnectWait = std::chrono::seconds(30);
 
+    // A browser window's page is waited for kConnectWait; the other ways of
+    // showing have no notice.
     PageWindow(uint32_t show, int width, int height);
+    // `connectWait`: how long until the no-page notice; none for no notice.
+    PageWindow(uint32_t show, int width, int height, std::optional<std::chrono::milliseconds> connectWait);
     ~PageWindow() override;
 
     // Starts the server; the system's reason when it cannot.
@@ -69,6 +73,7 @@ private:
     const uint32_t show_;
     const int width_;
     const int height_;
+    const std::optional<std::chrono::milliseconds> connectWait_;
     EventQueue events_;
     HostQueue host_;
     PageServer server_;

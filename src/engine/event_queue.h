@@ -16,7 +16,6 @@ struct PageEvent {
     uint64_t number;
     std::string name;  // "call" or "reload"
     std::string data;  // JSON text
-    std::string wire;  // the event as the stream sends it
 };
 
 class EventQueue {
@@ -37,9 +36,18 @@ public:
     bool stopped() const;
 
 private:
+    // Kept once, as the stream sends it; the name and data are read back
+    // from the text.
+    struct Stored {
+        uint64_t number;
+        std::string wire;
+        uint32_t nameAt, nameSize, dataAt, dataSize;
+    };
+    std::deque<Stored>::iterator firstAfter(uint64_t number);
+
     mutable std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<PageEvent> events_;
+    std::deque<Stored> events_;
     uint64_t last_ = 0;
     bool stopped_ = false;
 };

@@ -1,5 +1,6 @@
 #include "engine/wire_json.h"
 
+#include <algorithm>
 #include <array>
 
 namespace engine {
@@ -29,7 +30,25 @@ bool fromWire(Json& value) {
     return true;
 }
 
+// Plain ASCII without quotes, backslashes or control characters goes out as
+// it is; anything else in nlohmann's form, where text that is not UTF-8 must
+// not stop the stream.
+void appendString(const std::string& text, std::string& out) {
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        return c >= 0x20 && c != '"' && c != '\\' && c != 0x7F;
+    });
+    if (!plain) {
+        out += Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
+        return;
+    }
+    out += '"';
+    out += text;
+    out += '"';
+}
+
 }  // namespace
+
+void appendTextForPage(const std::string& text, std::string& out) { appendString(text, out); }
 
 void appendForPage(const Json& value, std::string& out) {
     switch (value.type()) {
@@ -38,6 +57,7 @@ void appendForPage(const Json& value, std::string& out) {
         case Json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; return;
         case Json::value_t::number_integer: out += std::to_string(value.get<int64_t>()); return;
         case Json::value_t::number_unsigned: out += std::to_string(value.get<uint64_t>()); return;
+        case Json::value_t::string: appendString(value.get_ref<const std::string&>(), out); return;
         case Json::value_t::binary:
             out += "{\"$bytes\":\"";
             out += encodeBase64(value.get_binary());
@@ -60,7 +80,7 @@ void appendForPage(const Json& value, std::string& out) {
             for (auto it = value.begin(); it != value.end(); ++it) {
                 if (!first) out += ',';
                 first = false;
-                out += Json(it.key()).dump(-1, ' ', false, Json::error_handler_t::replace);
+                appendString(it.key(), out);
                 out += ':';
                 appendForPage(it.value(), out);
             }
@@ -68,8 +88,7 @@ void appendForPage(const Json& value, std::string& out) {
             return;
         }
         default:
-            // Strings and fractions in nlohmann's own form; text the page did
-            // not send as UTF-8 must not stop the stream.
+            // Fractions in nlohmann's own form.
             out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
     }
 }

@@ -13,6 +13,8 @@ namespace engine {
 // JSON text of the value for the page.
 std::string encodeForPage(const Json& value);
 void appendForPage(const Json& value, std::string& out);
+// The JSON text of a string, as appendForPage writes it.
+void appendTextForPage(const std::string& text, std::string& out);
 // The page's JSON document with its byte arrays restored; nullopt when a
 // "$bytes" member is not base64.
 std::optional<Json> decodeFromPage(Json value);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 
 
 namespace loader {
@@ -487,34 +488,69 @@ ModuleImage* mapModuleImage(const uint8_t* data, size_t size, const LoaderHooks&
     return Mapper(data, size, hooks).map(error);
 }
 
+namespace {
+
+struct ExportTable {
+    uint32_t ordinalBase;
+    uint32_t functionCount, nameCount;
+    uint32_t functions, names, ordinals;  // RVAs of the three tables
+};
+
+// The export directory with its tables checked to lie inside the image.
+std::optional<ExportTable> exportTable(const ModuleImage* module, const MappedImage& image) {
+    if (!image.holds(static_cast<uint64_t>(module->headers - module->codeBase), kNtHeadersSize)) return std::nullopt;
+    const uint8_t* nt = module->headers;
+    const uint32_t directoryCount = std::min<uint32_t>(read32(nt + 24 + 92), 16);
+    if (directoryCount <= kExport) return std::nullopt;
+    const uint32_t rva = read32(nt + 24 + 96), length = read32(nt + 24 + 100);
+    if (rva == 0 || length == 0 || !image.holds(rva, 40)) return std::nullopt;
+    const uint8_t* exports = image.at(rva);
+    ExportTable table{read32(exports + 16), read32(exports + 20), read32(exports + 24),
+                      read32(exports + 28), read32(exports + 32), read32(exports + 36)};
+    if (table.functionCount == 0 || !image.holds(table.functions, uint64_t{table.functionCount} * 4))
+        return std::nullopt;
+    if (!image.holds(table.names, uint64_t{table.nameCount} * 4) ||
+        !image.holds(table.ordinals, uint64_t{table.nameCount} * 2))
+        return std::nullopt;
+    return table;
+}
+
+// The function at `index` of the export table; 0 when there is none.
+uintptr_t exportedFunction(const ModuleImage* module, const MappedImage& image, const ExportTable& table,
+                           uint64_t index) {
+    if (index >= table.functionCount) return 0;
+    const uint32_t address = read32(image.at(static_cast<uint32_t>(table.functions + index * 4)));
+    if (address == 0 || address >= module->imageSize) return 0;
+    return reinterpret_cast<uintptr_t>(module->codeBase) + address;
+}
+
+}  // namespace
+
 uintptr_t findModuleExport(const ModuleImage* module, const char* name, LoadError& error) {
     error = LoadError::ProcedureNotFound;
     if (!module || !name) return 0;
     const MappedImage image(module->codeBase, module->imageSize, &module->unreadable);
-    if (!image.holds(static_cast<uint64_t>(module->headers - module->codeBase), kNtHeadersSize)) return 0;
-    const uint8_t* nt = module->headers;
-    const uint32_t directoryCount = std::min<uint32_t>(read32(nt + 24 + 92), 16);
-    if (directoryCount <= kExport) return 0;
-    const uint32_t rva = read32(nt + 24 + 96), length = read32(nt + 24 + 100);
-    if (rva == 0 || length == 0 || !image.holds(rva, 40)) return 0;
-    const uint8_t* exports = image.at(rva);
-    const uint32_t functionCount = read32(exports + 20), nameCount = read32(exports + 24);
-    const uint32_t functions = read32(exports + 28), names = read32(exports + 32), ordinals = read32(exports + 36);
-    if (functionCount == 0 || nameCount == 0) return 0;
-    if (!image.holds(functions, uint64_t{functionCount} * 4) || !image.holds(names, uint64_t{nameCount} * 4) ||
-        !image.holds(ordinals, uint64_t{nameCount} * 2))
-        return 0;
-    for (uint32_t i = 0; i < nameCount; ++i) {
-        const char* candidate = image.name(read32(image.at(names + i * 4)));
+    const auto table = exportTable(module, image);
+    if (!table || table->nameCount == 0) return 0;
+    for (uint32_t i = 0; i < table->nameCount; ++i) {
+        const char* candidate = image.name(read32(image.at(table->names + i * 4)));
         if (!candidate || std::strcmp(candidate, name) != 0) continue;
-        const uint16_t index = read16(image.at(ordinals + i * 2));
-        if (index >= functionCount) return 0;
-        const uint32_t address = read32(image.at(functions + uint32_t{index} * 4));
-        if (address == 0 || address >= module->imageSize) return 0;
-        error = LoadError::None;
-        return reinterpret_cast<uintptr_t>(module->codeBase) + address;
+        const uintptr_t function = exportedFunction(module, image, *table, read16(image.at(table->ordinals + i * 2)));
+        if (function) error = LoadError::None;
+        return function;
     }
     return 0;
+}
+
+uintptr_t findModuleOrdinal(const ModuleImage* module, uint16_t ordinal, LoadError& error) {
+    error = LoadError::ProcedureNotFound;
+    if (!module) return 0;
+    const MappedImage image(module->codeBase, module->imageSize, &module->unreadable);
+    const auto table = exportTable(module, image);
+    if (!table || ordinal < table->ordinalBase) return 0;
+    const uintptr_t function = exportedFunction(module, image, *table, ordinal - table->ordinalBase);
+    if (function) error = LoadError::None;
+    return function;
 }
 
 void freeModule(ModuleImage* module) {

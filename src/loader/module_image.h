@@ -89,6 +89,8 @@ struct ModuleImage {
 ModuleImage* mapModuleImage(const uint8_t* data, size_t size, const LoaderHooks& hooks, LoadError& error);
 // The address of the export `name`, or 0 with ProcedureNotFound.
 uintptr_t findModuleExport(const ModuleImage* module, const char* name, LoadError& error);
+// The same by export number, for modules that export functions without names.
+uintptr_t findModuleOrdinal(const ModuleImage* module, uint16_t ordinal, LoadError& error);
 // Detaches (entry point, then TLS callbacks), releases the imports and the
 // mapping. Null does nothing.
 void freeModule(ModuleImage* module);

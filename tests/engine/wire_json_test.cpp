@@ -39,4 +39,17 @@ TEST(WireJson, ByteArraysAndUndefinedOnTheWire) {
     EXPECT_FALSE(engine::decodeFromPage(Json::parse(R"({"a":{"$bytes":"A"}})")));
 }
 
+TEST(WireJson, TextIsWrittenAsJsonWritesIt) {
+    const std::string texts[] = {"", "plain", "say \"hi\"", "back\\slash", "line\nbreak", std::string("nul\0in", 6),
+                                 "tab\there", "caf\xc3\xa9", "cut \xc3", "\x7f"};
+    for (const auto& text : texts) {
+        Json value = Json::object();
+        value[text] = Json::array({text, 1});
+        EXPECT_EQ(engine::encodeForPage(value), value.dump(-1, ' ', false, Json::error_handler_t::replace)) << text;
+        std::string out;
+        engine::appendTextForPage(text, out);
+        EXPECT_EQ(out, Json(text).dump(-1, ' ', false, Json::error_handler_t::replace)) << text;
+    }
+}
+
 }  // namespace
