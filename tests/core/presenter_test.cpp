@@ -215,7 +215,7 @@ TEST_F(PresenterTest, PermissionsAreEnforcedHere) {
     EXPECT_EQ(facade->installCount(), 1u);
 }
 
-TEST_F(PresenterTest, ClosingThePageWaitsForTheInstallationAndRefusesASecond) {
+TEST_F(PresenterTest, ClosingThePageWaitsForTheInstallationAndRefusesASecondAndALanguageChange) {
     std::mutex mutex;
     std::condition_variable changed;
     bool started = false, release = false;
@@ -234,6 +234,10 @@ TEST_F(PresenterTest, ClosingThePageWaitsForTheInstallationAndRefusesASecond) {
             changed.wait(lock, [&] { return started; });
         }
         EXPECT_EQ(nameOfFailure([&] { view->install(pageSettings()); }), L"INSTALLATION_RUNNING");
+        // A language change would load the page again in the middle of it.
+        InstallSettings english = pageSettings();
+        english.language = L"en";
+        EXPECT_EQ(nameOfFailure([&] { view->changeLanguage(english); }), L"INSTALLATION_RUNNING");
         // The player closes the page while the installation runs; it ends a
         // moment later.
         std::thread([&] {
