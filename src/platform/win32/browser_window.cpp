@@ -7,6 +7,7 @@
 #include <servprov.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/file_system.h"
@@ -116,10 +117,14 @@ bool openBrowserWindow(const std::wstring& url, int width, int height) {
     const std::wstring browser = findBrowser();
     const std::wstring profile = temporaryFolder() + L"\\gearsmithy-page-profile";
     const std::wstring program = browser.empty() ? url : browser;
+    // The same distance from the screen's top and left edge: half the height
+    // the window leaves free.
+    const int offset = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - height) / 2);
     const std::wstring parameters =
         browser.empty() ? std::wstring()
                         : L"--app=" + url + L" --window-size=" + std::to_wstring(width) + L"," +
-                              std::to_wstring(height) + L" \"--user-data-dir=" + profile +
+                              std::to_wstring(height) + L" --window-position=" + std::to_wstring(offset) + L"," +
+                              std::to_wstring(offset) + L" \"--user-data-dir=" + profile +
                               L"\" --no-first-run --no-default-browser-check";
     if (runThroughDesktopShell(program, parameters)) return true;
     // Without the desktop's shell only a process without elevation may
