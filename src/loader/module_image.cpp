@@ -6,9 +6,14 @@
 #include <new>
 #include <optional>
 
+#include "platform/little_endian.h"
 
 namespace loader {
 namespace {
+
+using platform::readLe16;
+using platform::readLe32;
+using platform::writeLe32;
 
 // Offsets in a 32-bit image's headers.
 constexpr uint32_t kDosSize = 64;
@@ -30,15 +35,6 @@ constexpr uint32_t kSectionNotCached = 0x04000000;
 constexpr uint32_t kSectionExecute = 0x20000000;
 constexpr uint32_t kSectionRead = 0x40000000;
 constexpr uint32_t kSectionWrite = 0x80000000;
-
-uint16_t read16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t read32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
-void write32(uint8_t* p, uint32_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-    p[2] = static_cast<uint8_t>(v >> 16);
-    p[3] = static_cast<uint8_t>(v >> 24);
-}
 
 uint64_t alignUp(uint64_t value, uint64_t alignment) { return (value + alignment - 1) / alignment * alignment; }
 uint64_t alignDown(uint64_t value, uint64_t alignment) { return value / alignment * alignment; }
@@ -104,24 +100,24 @@ private:
 
 LoadError readHeaders(const uint8_t* data, size_t size, Headers& h) {
     if (size < kDosSize) return LoadError::InvalidData;
-    if (read16(data) != 0x5A4D) return LoadError::BadFormat;
-    h.ntOffset = read32(data + kNtOffsetField);
+    if (readLe16(data) != 0x5A4D) return LoadError::BadFormat;
+    h.ntOffset = readLe32(data + kNtOffsetField);
     if (uint64_t{h.ntOffset} + kNtHeadersSize > size) return LoadError::InvalidData;
     const uint8_t* nt = data + h.ntOffset;
-    if (read32(nt) != 0x00004550 || read16(nt + 4) != kMachineI386) return LoadError::BadFormat;
-    const uint16_t sectionCount = read16(nt + 6);
-    const uint16_t optionalSize = read16(nt + 20);
-    h.characteristics = read16(nt + 22);
+    if (readLe32(nt) != 0x00004550 || readLe16(nt + 4) != kMachineI386) return LoadError::BadFormat;
+    const uint16_t sectionCount = readLe16(nt + 6);
+    const uint16_t optionalSize = readLe16(nt + 20);
+    h.characteristics = readLe16(nt + 22);
     const uint8_t* optional = nt + 24;
-    if (read16(optional) != kOptionalMagicPe32 || optionalSize < kOptionalHeaderSize) return LoadError::BadFormat;
-    h.initializedDataSize = read32(optional + 8);
-    h.uninitializedDataSize = read32(optional + 12);
-    h.entryPoint = read32(optional + 16);
-    h.imageBase = read32(optional + 28);
-    h.sectionAlignment = read32(optional + 32);
-    h.imageSize = read32(optional + 56);
-    h.headersSize = read32(optional + 60);
-    h.directoryCount = read32(optional + 92) < 16 ? read32(optional + 92) : 16;
+    if (readLe16(optional) != kOptionalMagicPe32 || optionalSize < kOptionalHeaderSize) return LoadError::BadFormat;
+    h.initializedDataSize = readLe32(optional + 8);
+    h.uninitializedDataSize = readLe32(optional + 12);
+    h.entryPoint = readLe32(optional + 16);
+    h.imageBase = readLe32(optional + 28);
+    h.sectionAlignment = readLe32(optional + 32);
+    h.imageSize = readLe32(optional + 56);
+    h.headersSize = readLe32(optional + 60);
+    h.directoryCount = readLe32(optional + 92) < 16 ? readLe32(optional + 92) : 16;
     h.directoryOffset = 24 + 96;
     if (h.sectionAlignment == 0 || (h.sectionAlignment & 1)) return LoadError::BadFormat;
     if (h.imageSize == 0 || h.headersSize > h.imageSize) return LoadError::BadFormat;
@@ -132,7 +128,7 @@ LoadError readHeaders(const uint8_t* data, size_t size, Headers& h) {
     if (tableEnd > h.headersSize) return LoadError::BadFormat;
     for (uint16_t i = 0; i < sectionCount; ++i) {
         const uint8_t* s = data + table + uint64_t{i} * kSectionHeaderSize;
-        h.sections.push_back({read32(s + 8), read32(s + 12), read32(s + 16), read32(s + 20), read32(s + 36)});
+        h.sections.push_back({readLe32(s + 8), readLe32(s + 12), readLe32(s + 16), readLe32(s + 20), readLe32(s + 36)});
     }
     return LoadError::None;
 }
@@ -141,7 +137,7 @@ LoadError readHeaders(const uint8_t* data, size_t size, Headers& h) {
 std::pair<uint32_t, uint32_t> directory(const Headers& h, const MappedImage& image, uint32_t index) {
     if (index >= h.directoryCount) return {0, 0};
     const uint8_t* entry = image.at(h.ntOffset + h.directoryOffset + index * 8);
-    return {read32(entry), read32(entry + 4)};
+    return {readLe32(entry), readLe32(entry + 4)};
 }
 
 uint32_t protectionOf(uint32_t characteristics) {
@@ -214,8 +210,8 @@ private:
             auto [rva, length] = std::pair<uint32_t, uint32_t>{0, 0};
             if (h_.directoryCount > kBaseRelocation) {
                 const uint8_t* entry = data_ + h_.ntOffset + h_.directoryOffset + kBaseRelocation * 8;
-                rva = read32(entry);
-                length = read32(entry + 4);
+                rva = readLe32(entry);
+                length = readLe32(entry + 4);
             }
             if (rva == 0 || length == 0 || (h_.characteristics & kFileRelocsStripped)) return LoadError::BadFormat;
             base_ = static_cast<uint8_t*>(
@@ -237,7 +233,7 @@ private:
 
     void copyHeadersAndSections() {
         std::memcpy(base_, data_, h_.headersSize);
-        write32(base_ + h_.ntOffset + 24 + 28, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(base_)));
+        writeLe32(base_ + h_.ntOffset + 24 + 28, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(base_)));
         for (const auto& s : h_.sections) {
             if (s.rawSize == 0) {
                 const size_t fill = std::max<size_t>(s.virtualSize, h_.sectionAlignment);
@@ -264,17 +260,17 @@ private:
         uint64_t at = 0;
         while (at + 8 <= length) {
             const uint8_t* block = image.at(static_cast<uint32_t>(rva + at));
-            const uint32_t page = read32(block);
-            const uint32_t blockSize = read32(block + 4);
+            const uint32_t page = readLe32(block);
+            const uint32_t blockSize = readLe32(block + 4);
             if (page == 0) break;
             if (blockSize < 8 || at + blockSize > length) return LoadError::BadFormat;
             for (uint32_t i = 0; i < (blockSize - 8) / 2; ++i) {
-                const uint16_t entry = read16(block + 8 + i * 2);
+                const uint16_t entry = readLe16(block + 8 + i * 2);
                 if (entry >> 12 != 3) continue;  // only 32-bit absolute addresses move
                 const uint64_t target = uint64_t{page} + (entry & 0xFFF);
                 if (!image.holds(target, 4)) return LoadError::BadFormat;
                 uint8_t* word = image.at(static_cast<uint32_t>(target));
-                write32(word, read32(word) + delta);
+                writeLe32(word, readLe32(word) + delta);
             }
             at += blockSize;
         }
@@ -293,8 +289,8 @@ private:
         if (length < 24 || !image.holds(rva, 24)) return LoadError::BadFormat;
         const uint8_t* tls = image.at(rva);
         const uint32_t imageBase = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(base_));
-        const uint32_t start = read32(tls), end = read32(tls + 4), callbacks = read32(tls + 12);
-        const uint32_t zeroFill = read32(tls + 16);
+        const uint32_t start = readLe32(tls), end = readLe32(tls + 4), callbacks = readLe32(tls + 12);
+        const uint32_t zeroFill = readLe32(tls + 16);
         if (end < start) return LoadError::BadFormat;
         if (start != 0) {
             const uint64_t templateRva = uint64_t{start} - imageBase;
@@ -306,7 +302,7 @@ private:
         if (callbacks != 0) {
             for (uint64_t at = uint64_t{callbacks} - imageBase;; at += 4) {
                 if (callbacks < imageBase || !image.holds(at, 4)) return LoadError::BadFormat;
-                const uint32_t callback = read32(image.at(static_cast<uint32_t>(at)));
+                const uint32_t callback = readLe32(image.at(static_cast<uint32_t>(at)));
                 if (callback == 0) break;
                 if (callback < imageBase || !image.holds(uint64_t{callback} - imageBase, 1))
                     return LoadError::BadFormat;
@@ -323,7 +319,7 @@ private:
         for (uint64_t at = rva;; at += 20) {
             if (!image.holds(at, 20)) break;
             const uint8_t* descriptor = image.at(static_cast<uint32_t>(at));
-            const uint32_t nameRva = read32(descriptor + 12);
+            const uint32_t nameRva = readLe32(descriptor + 12);
             if (nameRva == 0) break;
             const char* name = image.name(nameRva);
             if (!name) return LoadError::BadFormat;
@@ -335,12 +331,12 @@ private:
                 hooks_.freeLibrary(library, hooks_.user);
                 return LoadError::OutOfMemory;
             }
-            const uint32_t lookup = read32(descriptor) ? read32(descriptor) : read32(descriptor + 16);
-            const uint32_t addresses = read32(descriptor + 16);
+            const uint32_t lookup = readLe32(descriptor) ? readLe32(descriptor) : readLe32(descriptor + 16);
+            const uint32_t addresses = readLe32(descriptor + 16);
             for (uint64_t i = 0;; ++i) {
                 const uint64_t lookupAt = uint64_t{lookup} + i * 4, addressAt = uint64_t{addresses} + i * 4;
                 if (!image.holds(lookupAt, 4) || !image.holds(addressAt, 4)) return LoadError::BadFormat;
-                const uint32_t thunk = read32(image.at(static_cast<uint32_t>(lookupAt)));
+                const uint32_t thunk = readLe32(image.at(static_cast<uint32_t>(lookupAt)));
                 if (thunk == 0) break;
                 uintptr_t function;
                 if (thunk & 0x80000000u) {
@@ -351,7 +347,7 @@ private:
                     function = hooks_.procedure(library, procedure, 0, hooks_.user);
                 }
                 if (function == 0 || function > UINT32_MAX) return LoadError::ProcedureNotFound;
-                write32(image.at(static_cast<uint32_t>(addressAt)), static_cast<uint32_t>(function));
+                writeLe32(image.at(static_cast<uint32_t>(addressAt)), static_cast<uint32_t>(function));
             }
         }
         return LoadError::None;
@@ -500,13 +496,13 @@ struct ExportTable {
 std::optional<ExportTable> exportTable(const ModuleImage* module, const MappedImage& image) {
     if (!image.holds(static_cast<uint64_t>(module->headers - module->codeBase), kNtHeadersSize)) return std::nullopt;
     const uint8_t* nt = module->headers;
-    const uint32_t directoryCount = std::min<uint32_t>(read32(nt + 24 + 92), 16);
+    const uint32_t directoryCount = std::min<uint32_t>(readLe32(nt + 24 + 92), 16);
     if (directoryCount <= kExport) return std::nullopt;
-    const uint32_t rva = read32(nt + 24 + 96), length = read32(nt + 24 + 100);
+    const uint32_t rva = readLe32(nt + 24 + 96), length = readLe32(nt + 24 + 100);
     if (rva == 0 || length == 0 || !image.holds(rva, 40)) return std::nullopt;
     const uint8_t* exports = image.at(rva);
-    ExportTable table{read32(exports + 16), read32(exports + 20), read32(exports + 24),
-                      read32(exports + 28), read32(exports + 32), read32(exports + 36)};
+    ExportTable table{readLe32(exports + 16), readLe32(exports + 20), readLe32(exports + 24),
+                      readLe32(exports + 28), readLe32(exports + 32), readLe32(exports + 36)};
     if (table.functionCount == 0 || !image.holds(table.functions, uint64_t{table.functionCount} * 4))
         return std::nullopt;
     if (!image.holds(table.names, uint64_t{table.nameCount} * 4) ||
@@ -519,7 +515,7 @@ std::optional<ExportTable> exportTable(const ModuleImage* module, const MappedIm
 uintptr_t exportedFunction(const ModuleImage* module, const MappedImage& image, const ExportTable& table,
                            uint64_t index) {
     if (index >= table.functionCount) return 0;
-    const uint32_t address = read32(image.at(static_cast<uint32_t>(table.functions + index * 4)));
+    const uint32_t address = readLe32(image.at(static_cast<uint32_t>(table.functions + index * 4)));
     if (address == 0 || address >= module->imageSize) return 0;
     return reinterpret_cast<uintptr_t>(module->codeBase) + address;
 }
@@ -533,9 +529,9 @@ uintptr_t findModuleExport(const ModuleImage* module, const char* name, LoadErro
     const auto table = exportTable(module, image);
     if (!table || table->nameCount == 0) return 0;
     for (uint32_t i = 0; i < table->nameCount; ++i) {
-        const char* candidate = image.name(read32(image.at(table->names + i * 4)));
+        const char* candidate = image.name(readLe32(image.at(table->names + i * 4)));
         if (!candidate || std::strcmp(candidate, name) != 0) continue;
-        const uintptr_t function = exportedFunction(module, image, *table, read16(image.at(table->ordinals + i * 2)));
+        const uintptr_t function = exportedFunction(module, image, *table, readLe16(image.at(table->ordinals + i * 2)));
         if (function) error = LoadError::None;
         return function;
     }

@@ -32,6 +32,19 @@ ApplicationException viewFailure(const wchar_t* code, const wchar_t* message, co
 
 std::wstring reasonOf(const std::exception& error) { return platform::utf8ToWideLossy(error.what()); }
 
+// Runs `show`; any other failure than the view's own becomes the view's error
+// of this code, thrown back to the caller.
+template <class Show>
+void showOnPage(const wchar_t* code, const wchar_t* message, Show&& show) {
+    try {
+        show();
+    } catch (const ApplicationException&) {
+        throw;
+    } catch (const std::exception& error) {
+        throw viewFailure(code, message, reasonOf(error));
+    }
+}
+
 PageValue stringMap(const EngineFunctionTable& api, const std::unordered_map<std::wstring, std::wstring>& entries) {
     // The page sees the members in the same order on every run.
     std::map<std::wstring, std::wstring> sorted(entries.begin(), entries.end());
@@ -73,64 +86,61 @@ void SciterUI::report(const wchar_t* code, const wchar_t* message, const std::ws
 }
 
 // Each setter copies; a failure (memory) goes to the error sink.
-#define GS_VIEW_SETTER(body, code, message)           \
-    try {                                              \
-        body;                                          \
-    } catch (const std::exception& error) {            \
-        report(code, message, reasonOf(error));        \
+void SciterUI::store(const wchar_t* code, const wchar_t* message, const std::function<void()>& copy) {
+    try {
+        copy();
+    } catch (const std::exception& error) {
+        report(code, message, reasonOf(error));
     }
+}
 
 void SciterUI::setInstallCallback(SettingsCallback callback) {
-    GS_VIEW_SETTER(installCallback_ = std::move(callback), L"SET_INSTALL_CALLBACK_ERROR",
-                   L"Cannot set the installation callback")
+    store(L"SET_INSTALL_CALLBACK_ERROR", L"Cannot set the installation callback",
+          [&] { installCallback_ = std::move(callback); });
 }
 
 void SciterUI::setChangeLangCallback(SettingsCallback callback) {
-    GS_VIEW_SETTER(changeLangCallback_ = std::move(callback), L"SET_CHANGE_LANG_CALLBACK_ERROR",
-                   L"Cannot set the changing language callback")
+    store(L"SET_CHANGE_LANG_CALLBACK_ERROR", L"Cannot set the changing language callback",
+          [&] { changeLangCallback_ = std::move(callback); });
 }
 
 void SciterUI::setProcessApplicationCallback(ErrorCallback callback) {
-    GS_VIEW_SETTER(processApplicationCallback_ = std::move(callback), L"SET_PROCESS_APPLICATION_CALLBACK_ERROR",
-                   L"Cannot set the process application callback")
+    store(L"SET_PROCESS_APPLICATION_CALLBACK_ERROR", L"Cannot set the process application callback",
+          [&] { processApplicationCallback_ = std::move(callback); });
 }
 
 void SciterUI::setTemplateLanguages(std::vector<TemplateLanguage> languages) {
-    GS_VIEW_SETTER(templateLanguages_ = std::move(languages), L"SET_TEMPLATE_LANGUAGES_ERROR",
-                   L"Cannot set template languages")
+    store(L"SET_TEMPLATE_LANGUAGES_ERROR", L"Cannot set template languages",
+          [&] { templateLanguages_ = std::move(languages); });
 }
 
 void SciterUI::setTemplateImages(TemplateImages images) {
-    GS_VIEW_SETTER(templateImages_ = std::move(images), L"SET_TEMPLATE_IMAGES_ERROR", L"Cannot set template images")
+    store(L"SET_TEMPLATE_IMAGES_ERROR", L"Cannot set template images", [&] { templateImages_ = std::move(images); });
 }
 
 void SciterUI::setTemplateStrings(TemplateStrings strings) {
-    GS_VIEW_SETTER(
-        {
-            std::lock_guard lock(mutex_);
-            templateStrings_ = std::move(strings);
-        },
-        L"SET_TEMPLATE_STRINGS_ERROR", L"Cannot set template strings")
+    store(L"SET_TEMPLATE_STRINGS_ERROR", L"Cannot set template strings", [&] {
+        std::lock_guard lock(mutex_);
+        templateStrings_ = std::move(strings);
+    });
 }
 
 void SciterUI::setModStrings(ModStrings strings) {
-    GS_VIEW_SETTER(modStrings_ = std::move(strings), L"SET_MOD_STRINGS_ERROR", L"Cannot set mod strings")
+    store(L"SET_MOD_STRINGS_ERROR", L"Cannot set mod strings", [&] { modStrings_ = std::move(strings); });
 }
 
 void SciterUI::setModImages(ModImages images) {
-    GS_VIEW_SETTER(modImages_ = std::move(images), L"SET_MOD_IMAGES_ERROR", L"Cannot set mod images")
+    store(L"SET_MOD_IMAGES_ERROR", L"Cannot set mod images", [&] { modImages_ = std::move(images); });
 }
 
 void SciterUI::setModModels(std::vector<ModModel> models) {
-    GS_VIEW_SETTER(modModels_ = std::move(models), L"SET_MOD_MODELS_ERROR", L"Cannot set mod models")
+    store(L"SET_MOD_MODELS_ERROR", L"Cannot set mod models", [&] { modModels_ = std::move(models); });
 }
 
 void SciterUI::setInstallSettings(InstallSettings settings) {
-    GS_VIEW_SETTER(installSettings_ = std::move(settings), L"SET_INSTALL_SETTINGS_ERROR",
-                   L"Cannot set install settings")
+    store(L"SET_INSTALL_SETTINGS_ERROR", L"Cannot set install settings",
+          [&] { installSettings_ = std::move(settings); });
 }
-
-#undef GS_VIEW_SETTER
 
 void SciterUI::prepareLanguageChange() {}
 
@@ -191,7 +201,7 @@ void SciterUI::callPage(const char* name, std::vector<EngineValue> arguments) {
 }
 
 void SciterUI::renderError(ApplicationException exception) {
-    try {
+    showOnPage(L"RENDER_ERROR", L"Cannot render an error", [&] {
         {
             std::lock_guard lock(mutex_);
             if (auto it = templateStrings_.find(exception.name); it != templateStrings_.end())
@@ -206,15 +216,11 @@ void SciterUI::renderError(ApplicationException exception) {
         if (!exception.reason.empty()) info += (info.empty() ? L"" : L" ") + (L"(" + exception.reason + L")");
         data.set(L"info", PageValue::string(api_, info));
         callPage("Native.exception", {data.raw()});
-    } catch (const ApplicationException&) {
-        throw;
-    } catch (const std::exception& error) {
-        throw viewFailure(L"RENDER_ERROR", L"Cannot render an error", reasonOf(error));
-    }
+    });
 }
 
 void SciterUI::showProgressBar(int percentage, std::wstring text) {
-    try {
+    showOnPage(L"SHOW_PROGRESS_BAR_ERROR", L"Cannot show a progress bar", [&] {
         percentage = std::clamp(percentage, 0, 100);
         {
             std::lock_guard lock(mutex_);
@@ -225,26 +231,18 @@ void SciterUI::showProgressBar(int percentage, std::wstring text) {
         const PageValue number = PageValue::integer(api_, percentage);
         const PageValue words = PageValue::string(api_, text);
         callPage("Native.progress", {number.raw(), words.raw()});
-    } catch (const ApplicationException&) {
-        throw;
-    } catch (const std::exception& error) {
-        throw viewFailure(L"SHOW_PROGRESS_BAR_ERROR", L"Cannot show a progress bar", reasonOf(error));
-    }
+    });
 }
 
 void SciterUI::showResult() {
-    try {
+    showOnPage(L"SHOW_RESULT_ERROR", L"Cannot show the result", [&] {
         {
             std::lock_guard lock(mutex_);
             stage_ = Stage::Result;
             percentage_ = 100;
         }
         callPage("Native.result", {});
-    } catch (const ApplicationException&) {
-        throw;
-    } catch (const std::exception& error) {
-        throw viewFailure(L"SHOW_RESULT_ERROR", L"Cannot show the result", reasonOf(error));
-    }
+    });
 }
 
 void SciterUI::bringToFront() {

@@ -5,6 +5,7 @@
 // callbacks, and calls the page's functions for progress, results and errors
 // from whichever thread the presenter reports on.
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -58,6 +59,7 @@ private:
     static int ENGINE_CALL onEngineEvent(void* tag, void* element, uint32_t group, void* parameters);
     static uint32_t ENGINE_CALL onLoadData(EngineLoadData* notification, void* parameter);
 
+    void store(const wchar_t* code, const wchar_t* message, const std::function<void()>& copy);
     void loadDocument();
     void callPage(const char* name, std::vector<EngineValue> arguments);
     // Hands a failure of the view to the presenter's error sink.

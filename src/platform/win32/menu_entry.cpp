@@ -4,6 +4,8 @@
 #include <objbase.h>
 #include <shlobj.h>
 
+#include <vector>
+
 #include "platform/file_replacement.h"
 #include "platform/file_system.h"
 #include "platform/system_error.h"
@@ -75,41 +77,39 @@ std::error_code writeShellLink(const std::wstring& path, const std::wstring& tar
     return {};
 }
 
-}  // namespace
-
-Result<std::wstring> menuEntryPath(const std::wstring& group, const std::wstring& name) {
+// The group's folders under the programs folder, outermost first ("A\B"
+// gives ...\A and ...\A\B); empty names between separators are skipped.
+Result<std::vector<std::wstring>> groupFolders(const std::wstring& group) {
     const auto programs = programsFolder();
     if (!programs) return programs.error();
-    std::wstring folder = *programs;
+    std::vector<std::wstring> folders{*programs};
     std::wstring level;
     for (wchar_t c : group + L"\\") {
         if (c != L'\\' && c != L'/') {
             level.push_back(c);
             continue;
         }
-        if (!level.empty()) folder += L"\\" + level;
+        if (!level.empty()) folders.push_back(folders.back() + L"\\" + level);
         level.clear();
     }
-    return folder + L"\\" + name + L".lnk";
+    return folders;
+}
+
+}  // namespace
+
+Result<std::wstring> menuEntryPath(const std::wstring& group, const std::wstring& name) {
+    const auto folders = groupFolders(group);
+    if (!folders) return folders.error();
+    return folders->back() + L"\\" + name + L".lnk";
 }
 
 Result<std::wstring> createMenuEntry(const std::wstring& group, const std::wstring& name, const std::wstring& target,
                                      const std::wstring& description) {
-    const auto programs = programsFolder();
-    if (!programs) return programs.error();
-    std::wstring folder = *programs;
-    std::wstring level;
-    for (wchar_t c : group + L"\\") {
-        if (c != L'\\' && c != L'/') {
-            level.push_back(c);
-            continue;
-        }
-        if (level.empty()) continue;
-        folder += L"\\" + level;
-        level.clear();
-        if (auto error = createDirectory(folder)) return error;
-    }
-    const std::wstring path = folder + L"\\" + name + L".lnk";
+    const auto folders = groupFolders(group);
+    if (!folders) return folders.error();
+    for (size_t i = 1; i < folders->size(); ++i)
+        if (auto error = createDirectory((*folders)[i])) return error;
+    const std::wstring path = folders->back() + L"\\" + name + L".lnk";
     if (auto error = writeShellLink(path, target, description)) return error;
     return path;
 }
