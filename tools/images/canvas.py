@@ -134,6 +134,20 @@ def draw_text_centered(image, box, text, face, fill, shadow=None):
     draw.text((x, y), text, font=face, fill=fill)
 
 
+def draw_label_centered(image, box, text, face, fill, shadow=None):
+    """Text centred in box by the font's line height rather than by its glyphs,
+    so labels with and without descenders (Alpha, Admiral) share a baseline."""
+    draw = ImageDraw.Draw(image)
+    x0, y0, x1, y1 = box
+    left, _, right, _ = draw.textbbox((0, 0), text, font=face)
+    ascent, descent = face.getmetrics()
+    x = x0 + (x1 - x0 - (right - left)) / 2 - left
+    y = y0 + (y1 - y0 - (ascent + descent)) / 2
+    if shadow:
+        draw.text((x, y + 1), text, font=face, fill=shadow)
+    draw.text((x, y), text, font=face, fill=fill)
+
+
 def rounded_mask(size, radius):
     scale = SUPERSAMPLE
     mask = Image.new("L", (size[0] * scale, size[1] * scale), 0)

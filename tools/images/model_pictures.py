@@ -3,7 +3,7 @@ card tinted in the kind's colour, and its display name beneath."""
 from PIL import Image, ImageDraw
 
 import silhouettes as s
-from canvas import (ASPHALT_0, ASPHALT_1, ASPHALT_2, PAPER, Canvas, draw_text_centered, font, mix,
+from canvas import (ASPHALT_0, ASPHALT_1, ASPHALT_2, PAPER, Canvas, draw_label_centered, font, mix,
                     radial_glow, rgba, rounded_mask, text_width, vertical_gradient)
 
 SIZE = (160, 100)
@@ -192,12 +192,12 @@ def model_picture(row, shape_index):
     ImageDraw.Draw(card).rectangle((0, band_top, width, band_top + 1), fill=rgba(accent))
     lines, face = fit_name(row["english_name"], width - 12)
     if len(lines) == 1:
-        draw_text_centered(card, (0, band_top + 2, width, height), lines[0], face, PAPER, shadow=(0, 0, 0))
+        draw_label_centered(card, (0, band_top + 2, width, height), lines[0], face, PAPER, shadow=(0, 0, 0))
     else:
         half = (NAME_BAND - 2) / 2
         for i, line in enumerate(lines):
             top = band_top + 2 + i * half
-            draw_text_centered(card, (0, top, width, top + half), line, face, PAPER, shadow=(0, 0, 0))
+            draw_label_centered(card, (0, top, width, top + half), line, face, PAPER, shadow=(0, 0, 0))
 
     card.putalpha(rounded_mask(SIZE, 6))
     return card
