@@ -182,6 +182,7 @@ test('a language change reloads every label in the new language', async () => {
       modelsTitle: document.getElementById('models-title').textContent,
       languageTitle: document.getElementById('language-title').textContent,
       name: document.getElementById('mod-name').textContent,
+      about: document.getElementById('about-engine').textContent,
       logo: document.getElementById('logo').src,
     }));
     const russian = await labels();
@@ -196,7 +197,7 @@ test('a language change reloads every label in the new language', async () => {
     const english = await labels();
     assert.deepEqual({ ...english, logo: '' }, { lang: 'en', install: 'Install', manual: 'Manual installation', rebuild: 'Rebuild archives',
       path: 'Select the folder for installation', modelsTitle: 'Replaceable model selection', languageTitle: 'Language selection',
-      name: car.names.en, logo: '' });
+      name: car.names.en, about: "Page engine: Gearsmithy's own, in your web browser", logo: '' });
     for (const key of Object.keys(russian)) if (key !== 'logo') assert.notEqual(russian[key], english[key], key);
   } finally {
     await session.close();
@@ -376,7 +377,7 @@ test('small windows and 200% zoom keep every control reachable and unclipped', a
       await page.click('#about-button');
       const dialog = await page.$eval('#dialog-about', (d) => d.getBoundingClientRect().toJSON());
       assert.ok(dialog.bottom <= viewport.height && dialog.right <= viewport.width);
-      assert.match(await page.textContent('#dialog-about'), /Page engine: Gearsmithy's own, in your web browser/);
+      assert.equal(await page.textContent('#about-engine'), 'Страница: собственный движок Gearsmithy, в вашем браузере');
     } finally {
       await session.close();
     }
