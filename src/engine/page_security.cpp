@@ -18,15 +18,7 @@ bool sameSecret(std::string_view given, std::string_view secret) {
 }  // namespace
 
 platform::Result<std::string> PageSecurity::makeSecret() {
-    unsigned char bytes[16];
-    if (auto error = platform::fillSecureRandom(bytes, sizeof bytes)) return error;
-    static const char kHex[] = "0123456789abcdef";
-    std::string secret;
-    for (unsigned char b : bytes) {
-        secret += kHex[b >> 4];
-        secret += kHex[b & 15];
-    }
-    return secret;
+    return platform::secureRandomHex(16);
 }
 
 PageSecurity::PageSecurity(std::string secret, int port) : secret_(std::move(secret)), port_(port) {}

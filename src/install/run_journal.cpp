@@ -181,15 +181,9 @@ bool committed(const std::vector<RunJournal::Record>& records) {
 }  // namespace
 
 std::string RunJournal::newRunId(const std::string& failure) {
-    unsigned char bytes[16];
-    check(platform::fillSecureRandom(bytes, sizeof bytes), failure);
-    static const char* kDigits = "0123456789abcdef";
-    std::string text;
-    for (unsigned char byte : bytes) {
-        text += kDigits[byte >> 4];
-        text += kDigits[byte & 15];
-    }
-    return text;
+    auto id = platform::secureRandomHex(16);
+    check(id.error(), failure);
+    return *std::move(id);
 }
 
 std::wstring RunJournal::pathIn(const std::wstring& gameFolder) { return join(gameFolder, kFileName); }

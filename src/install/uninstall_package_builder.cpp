@@ -3,6 +3,7 @@
 #include "errors/error.h"
 #include "install/game_path.h"
 #include "install/install_log.h"
+#include "platform/hex_text.h"
 #include "platform/native_file.h"
 #include "platform/system_error.h"
 #include "platform/text_encoding.h"
@@ -17,13 +18,7 @@ constexpr size_t kPieceSize = 1 << 20;
 }  // namespace
 
 std::string digestText(const Sha1::Digest& digest) {
-    static const char* kDigits = "0123456789abcdef";
-    std::string text;
-    for (uint8_t byte : digest) {
-        text += kDigits[byte >> 4];
-        text += kDigits[byte & 15];
-    }
-    return text;
+    return platform::hexText(digest.data(), digest.size());
 }
 
 UninstallerPackageBuilder::UninstallerPackageBuilder(const std::wstring& packagePath, const std::wstring& gameFolder,

@@ -9,6 +9,7 @@
 #include "errors/error.h"
 #include "install/game_path.h"
 #include "install/xml_depth.h"
+#include "platform/hex_text.h"
 #include "platform/text_encoding.h"
 
 namespace install {
@@ -37,15 +38,7 @@ std::string escapeXml(const std::string& text) {
 std::string utf8(const std::wstring& text) { return platform::wideToUtf8Lossy(text); }
 
 // Raw bytes of configuration lines survive any XML reader as hex.
-std::string hex(const std::string& bytes) {
-    static const char* kDigits = "0123456789abcdef";
-    std::string text;
-    for (unsigned char c : bytes) {
-        text += kDigits[c >> 4];
-        text += kDigits[c & 15];
-    }
-    return text;
-}
+std::string hex(const std::string& bytes) { return platform::hexText(bytes.data(), bytes.size()); }
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';

@@ -11,6 +11,10 @@ namespace platform {
 // Fills the buffer completely, or says why it could not.
 std::error_code fillSecureRandom(void* buffer, size_t size);
 
+// `count` bytes from the random source as 2 * count lower-case hexadecimal
+// digits: identifiers and secrets that travel as text.
+[[nodiscard]] Result<std::string> secureRandomHex(size_t count);
+
 // A name nobody can guess ahead of us: eight random bytes as sixteen
 // lower-case hexadecimal digits.
 [[nodiscard]] Result<std::wstring> unpredictableName();

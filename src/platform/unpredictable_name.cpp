@@ -1,19 +1,20 @@
-#include <cstdint>
+#include <vector>
 
+#include "platform/hex_text.h"
 #include "platform/secure_random.h"
 
 namespace platform {
 
+Result<std::string> secureRandomHex(size_t count) {
+    std::vector<unsigned char> bytes(count);
+    if (auto error = fillSecureRandom(bytes.data(), bytes.size())) return error;
+    return hexText(bytes.data(), bytes.size());
+}
+
 Result<std::wstring> unpredictableName() {
-    uint8_t bytes[8];
-    if (auto error = fillSecureRandom(bytes, sizeof bytes)) return error;
-    static const wchar_t digits[] = L"0123456789abcdef";
-    std::wstring name;
-    for (uint8_t b : bytes) {
-        name.push_back(digits[b >> 4]);
-        name.push_back(digits[b & 15]);
-    }
-    return name;
+    const auto hex = secureRandomHex(8);
+    if (!hex) return hex.error();
+    return std::wstring(hex->begin(), hex->end());
 }
 
 }  // namespace platform

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "platform/hex_text.h"
 #include "platform/result.h"
 #include "platform/system_error.h"
 #include "platform/text_encoding.h"
@@ -86,20 +87,16 @@ Result<std::wstring> namespacedName(const std::wstring& name) {
 // a valid file name; a name too long for a file name keeps its first bytes
 // and a hash of all of them, as Windows has no such limit.
 std::string sectionPath(const std::wstring& name) {
-    static const char kHex[] = "0123456789abcdef";
     const std::string bytes = wideToUtf8Lossy(name);
-    std::string hex;
-    for (unsigned char c : bytes) {
-        hex.push_back(kHex[c >> 4]);
-        hex.push_back(kHex[c & 15]);
-    }
+    std::string hex = hexText(bytes.data(), bytes.size());
     constexpr size_t kKept = 128;
     if (hex.size() > kKept) {
         uint64_t hash = 14695981039346656037u;  // FNV-1a
         for (unsigned char c : bytes) hash = (hash ^ c) * 1099511628211u;
+        unsigned char hashBytes[8];  // most significant first
+        for (int i = 0; i < 8; ++i) hashBytes[i] = static_cast<unsigned char>(hash >> (56 - 8 * i));
         hex.resize(kKept);
-        hex.push_back('-');
-        for (int shift = 60; shift >= 0; shift -= 4) hex.push_back(kHex[(hash >> shift) & 15]);
+        hex += "-" + hexText(hashBytes, sizeof hashBytes);
     }
     return sectionFolder() + "/gearsmithy-section-" + std::to_string(::getuid()) + "-" + hex;
 }

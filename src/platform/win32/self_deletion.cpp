@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "platform/hex_text.h"
 #include "platform/native_file.h"
 #include "platform/secure_random.h"
 #include "platform/system_error.h"
@@ -30,13 +31,8 @@ std::wstring randomName() {
         const ULONGLONG ticks = GetTickCount64() ^ GetCurrentProcessId();
         for (size_t i = 0; i < sizeof bytes; ++i) bytes[i] = static_cast<unsigned char>(ticks >> (8 * i));
     }
-    static const wchar_t* kDigits = L"0123456789abcdef";
-    std::wstring name = L"gearsmithy-cleanup-";
-    for (unsigned char b : bytes) {
-        name += kDigits[b >> 4];
-        name += kDigits[b & 15];
-    }
-    return name + L".bat";
+    const std::string hex = hexText(bytes, sizeof bytes);
+    return L"gearsmithy-cleanup-" + std::wstring(hex.begin(), hex.end()) + L".bat";
 }
 
 }  // namespace
