@@ -191,7 +191,7 @@ void Presenter::changeLanguage(InstallSettings settings) {
     // The page would load again in the middle of the installation's reports.
     if (installing_)
         throw ApplicationException(L"PresenterException", L"INSTALLATION_RUNNING",
-                                   L"Cannot start an installation while another one runs", L"");
+                                   L"Cannot change the language while an installation runs", L"");
     checkFromOutside(settings);
     view_->prepareLanguageChange();
     settings_ = std::move(settings);
